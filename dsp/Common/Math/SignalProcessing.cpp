@@ -1,0 +1,489 @@
+#include "Common/Math/SignalProcessing.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+// The loops below are written so that GCC and Clang vectorise them at -O3 without fast-math flags:
+// one element per iteration, no early exits, and selects instead of branches. In-place calls are fine
+// because every element is read before it is written at the same index; the compilers' alias checks
+// accept that case and keep the vector path.
+
+namespace
+{
+constexpr std::uint32_t kSignBit = 0x80000000u;
+constexpr std::uint32_t kMagnitudeBits = 0x7fffffffu;
+// Bit pattern of 2^23: every float at or above this magnitude is already an integer.
+constexpr std::uint32_t kTwoPow23Bits = 0x4b000000u;
+
+// std::trunc and std::nearbyint become library calls on baseline x86-64 (no SSE4.1), which stops the
+// vectoriser. These versions give the same bits for every input (NaN, infinities and -0 included) using
+// an int conversion and integer masks only.
+inline float truncFloat(float x)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t small = (bits & kMagnitudeBits) < kTwoPow23Bits ? ~0u : 0u;
+    // Large values and NaN are zeroed before the conversion so it never overflows.
+    const float truncated = static_cast<float>(static_cast<std::int32_t>(std::bit_cast<float>(bits & small)));
+    const std::uint32_t signedBits =
+        (std::bit_cast<std::uint32_t>(truncated) & kMagnitudeBits) | (bits & kSignBit);
+    return std::bit_cast<float>((signedBits & small) | (bits & ~small));
+}
+
+// Rounds to nearest, ties to even, like nearbyint in the default rounding mode: adding 2^23 to a smaller
+// magnitude leaves no fraction bits, so the FPU does the rounding.
+inline float roundFloat(float x)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t small = (bits & kMagnitudeBits) < kTwoPow23Bits ? ~0u : 0u;
+    const float magnitude = std::bit_cast<float>(bits & kMagnitudeBits & small);
+    const float rounded = (magnitude + 8388608.0f) - 8388608.0f;
+    const std::uint32_t signedBits = std::bit_cast<std::uint32_t>(rounded) | (bits & kSignBit);
+    return std::bit_cast<float>((signedBits & small) | (bits & ~small));
+}
+
+// Reductions keep eight independent partial results so the compiler can map them onto vector
+// max/min instructions; a single running value would be a serial dependency chain.
+constexpr unsigned long kLanes = 8;
+
+// Largest of f(a[i]); NaN elements never replace a partial result. Requires n > 0.
+template <typename Transform> inline float reduceMax(const float* a, unsigned long n, Transform f)
+{
+    float lanes[kLanes];
+    std::fill_n(lanes, kLanes, f(a[0]));
+    unsigned long i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+    {
+        for (unsigned long k = 0; k < kLanes; ++k)
+        {
+            const float x = f(a[i + k]);
+            lanes[k] = lanes[k] < x ? x : lanes[k];
+        }
+    }
+    float result = lanes[0];
+    for (unsigned long k = 1; k < kLanes; ++k)
+        result = result < lanes[k] ? lanes[k] : result;
+    for (; i < n; ++i)
+    {
+        const float x = f(a[i]);
+        result = result < x ? x : result;
+    }
+    return result;
+}
+
+// Smallest a[i]; NaN elements never replace a partial result. Requires n > 0.
+inline float reduceMin(const float* a, unsigned long n)
+{
+    float lanes[kLanes];
+    std::fill_n(lanes, kLanes, a[0]);
+    unsigned long i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+    {
+        for (unsigned long k = 0; k < kLanes; ++k)
+        {
+            const float x = a[i + k];
+            lanes[k] = x < lanes[k] ? x : lanes[k];
+        }
+    }
+    float result = lanes[0];
+    for (unsigned long k = 1; k < kLanes; ++k)
+        result = lanes[k] < result ? lanes[k] : result;
+    for (; i < n; ++i)
+        result = a[i] < result ? a[i] : result;
+    return result;
+}
+
+inline float identity(float x)
+{
+    return x;
+}
+inline float magnitude(float x)
+{
+    return std::fabs(x);
+}
+
+// First index holding `value`; 0 when no element equals it (an all-NaN array).
+inline unsigned long firstIndexOf(const float* a, float value, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+    {
+        if (a[i] == value)
+            return i;
+    }
+    return 0;
+}
+} // namespace
+
+void SignalProcessing::init()
+{
+    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+}
+
+void SignalProcessing::add(const float* a, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] + b[i];
+}
+
+void SignalProcessing::add_s(const float* a, float s, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] + s;
+}
+
+void SignalProcessing::add_s_D(const double* a, double s, double* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] + s;
+}
+
+void SignalProcessing::sub(const float* a, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] - b[i];
+}
+
+void SignalProcessing::mul(const float* a, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] * b[i];
+}
+
+void SignalProcessing::mul_s(const float* a, float s, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] * s;
+}
+
+void SignalProcessing::add_mul(const float* a, const float* b, const float* c, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = (a[i] + b[i]) * c[i];
+}
+
+void SignalProcessing::mul_add(const float* a, const float* b, const float* c, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] * b[i] + c[i];
+}
+
+void SignalProcessing::mul_add_s(const float* a, const float* b, float s, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] * b[i] + s;
+}
+
+void SignalProcessing::mul_s_add(const float* a, float s, const float* c, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] * s + c[i];
+}
+
+void SignalProcessing::mul_s_add_s(const float* a, float s1, float s2, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] * s1 + s2;
+}
+
+void SignalProcessing::mul_mul_add(const float* a, const float* b, const float* c, const float* d, float* out,
+                                   unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] * b[i] + c[i] * d[i];
+}
+
+void SignalProcessing::div(const float* a, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] / b[i];
+}
+
+void SignalProcessing::s_div(float s, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = s / b[i];
+}
+
+void SignalProcessing::div_s(const float* a, float s, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] / s;
+}
+
+void SignalProcessing::truncToInt(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = truncFloat(a[i]);
+}
+
+void SignalProcessing::roundToInt(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = roundFloat(a[i]);
+}
+
+void SignalProcessing::squareRoot(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::sqrt(a[i]);
+}
+
+void SignalProcessing::powTwo(float* a, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        a[i] = a[i] * a[i];
+}
+
+void SignalProcessing::pow(float* out, const float* exponent, const float* base, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::pow(base[i], exponent[i]);
+}
+
+void SignalProcessing::clip(const float* a, float low, float high, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+    {
+        float x = a[i];
+        x = x < low ? low : x;
+        x = high < x ? high : x;
+        out[i] = x;
+    }
+}
+
+void SignalProcessing::ramp(float start, float step, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = start + static_cast<float>(i) * step;
+}
+
+void SignalProcessing::ramp(double start, double step, double* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = start + static_cast<double>(i) * step;
+}
+
+void SignalProcessing::frac(float* a, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        a[i] = a[i] - truncFloat(a[i]);
+}
+
+void SignalProcessing::abs(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::fabs(a[i]);
+}
+
+void SignalProcessing::fill(float* a, float value, unsigned long n)
+{
+    std::fill_n(a, n, value);
+}
+
+void SignalProcessing::fill(double* a, double value, unsigned long n)
+{
+    std::fill_n(a, n, value);
+}
+
+void SignalProcessing::clear(float* a, unsigned long n)
+{
+    std::fill_n(a, n, 0.0f);
+}
+
+void SignalProcessing::clear(double* a, unsigned long n)
+{
+    std::fill_n(a, n, 0.0);
+}
+
+void SignalProcessing::tableRead(const float* index, const float* table, unsigned long tableLength,
+                                 float* out, unsigned long n)
+{
+    if (tableLength == 0)
+        return;
+    const float last = static_cast<float>(tableLength - 1);
+    const unsigned long lastIndex = tableLength - 1;
+    for (unsigned long i = 0; i < n; ++i)
+    {
+        // Written so that a NaN position lands on 0 instead of reaching the integer conversion.
+        float position = index[i] > 0.0f ? index[i] : 0.0f;
+        position = position < last ? position : last;
+        const unsigned long below = static_cast<unsigned long>(position);
+        const unsigned long above = below < lastIndex ? below + 1 : lastIndex;
+        const float fraction = position - static_cast<float>(below);
+        out[i] = table[below] + fraction * (table[above] - table[below]);
+    }
+}
+
+void SignalProcessing::cos(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::cos(a[i]);
+}
+
+void SignalProcessing::sin(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::sin(a[i]);
+}
+
+void SignalProcessing::tanh(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::tanh(a[i]);
+}
+
+void SignalProcessing::exp(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::exp(a[i]);
+}
+
+void SignalProcessing::log(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::log(a[i]);
+}
+
+void SignalProcessing::log_ten(const float* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::log10(a[i]);
+}
+
+void SignalProcessing::peak(const float* a, float& result, unsigned long n)
+{
+    result = n == 0 ? 0.0f : reduceMax(a, n, magnitude);
+}
+
+void SignalProcessing::minMax(const float* a, float& minimum, float& maximum, unsigned long n)
+{
+    if (n == 0)
+    {
+        minimum = 0.0f;
+        maximum = 0.0f;
+        return;
+    }
+    minimum = reduceMin(a, n);
+    maximum = reduceMax(a, n, identity);
+}
+
+void SignalProcessing::max(const float* a, float& result, unsigned long n)
+{
+    result = n == 0 ? 0.0f : reduceMax(a, n, identity);
+}
+
+void SignalProcessing::min(const float* a, float& result, unsigned long n)
+{
+    result = n == 0 ? 0.0f : reduceMin(a, n);
+}
+
+void SignalProcessing::max_index(const float* a, float& result, unsigned long& index, unsigned long n)
+{
+    if (n == 0)
+    {
+        result = 0.0f;
+        index = 0;
+        return;
+    }
+    // Two passes: the vectorised search for the value, then a short scan for its first position.
+    result = reduceMax(a, n, identity);
+    index = firstIndexOf(a, result, n);
+}
+
+void SignalProcessing::min_index(const float* a, float& result, unsigned long& index, unsigned long n)
+{
+    if (n == 0)
+    {
+        result = 0.0f;
+        index = 0;
+        return;
+    }
+    result = reduceMin(a, n);
+    index = firstIndexOf(a, result, n);
+}
+
+void SignalProcessing::max_compare(const float* a, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] < b[i] ? b[i] : a[i];
+}
+
+void SignalProcessing::min_compare(const float* a, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = b[i] < a[i] ? b[i] : a[i];
+}
+
+void SignalProcessing::zero_crossings_index(const float* a, unsigned long wanted, unsigned long& last,
+                                            unsigned long& found, unsigned long n)
+{
+    // Zero counts as positive, so only a change across zero counts, not touching it.
+    found = 0;
+    last = 0;
+    for (unsigned long i = 1; i < n && found < wanted; ++i)
+    {
+        if ((a[i - 1] < 0.0f) != (a[i] < 0.0f))
+        {
+            ++found;
+            last = i;
+        }
+    }
+}
+
+void SignalProcessing::rms(const float* a, float& result, unsigned long n)
+{
+    if (n == 0)
+    {
+        result = 0.0f;
+        return;
+    }
+    // Summed in double: a float running sum loses the quiet tail of a long loud block.
+    double sum = 0.0;
+    for (unsigned long i = 0; i < n; ++i)
+        sum += static_cast<double>(a[i]) * static_cast<double>(a[i]);
+    result = static_cast<float>(std::sqrt(sum / static_cast<double>(n)));
+}
+
+void SignalProcessing::limit(const float* a, float threshold, float value, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = a[i] >= threshold ? value : -value;
+}
+
+void SignalProcessing::threshold(const float* a, float t, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+    {
+        const float x = a[i];
+        out[i] = x >= t ? x : 0.0f;
+    }
+}
+
+void SignalProcessing::mod(const float* a, const float* b, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = std::fmod(a[i], b[i]);
+}
+
+void SignalProcessing::interleaveStereo(const float* left, const float* right, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+    {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
+    }
+}
+
+void SignalProcessing::doubleToFloat(const double* a, float* out, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = static_cast<float>(a[i]);
+}
+
+void SignalProcessing::reverse(float* a, unsigned long n)
+{
+    std::reverse(a, a + n);
+}
