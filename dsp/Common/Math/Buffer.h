@@ -10,10 +10,10 @@ template <typename T> class Buffer
 public:
     static constexpr unsigned long kMaxSamples = 4096;
 
-    explicit Buffer(unsigned long length = kMaxSamples, T value = T(0))
-        : data(std::make_unique<T[]>(length)), length(length)
+    explicit Buffer(unsigned long count = kMaxSamples, T value = T(0))
+        : data(std::make_unique<T[]>(count)), length(count)
     {
-        std::fill_n(data.get(), length, value);
+        std::fill_n(data.get(), count, value);
     }
 
     Buffer(const Buffer&) = delete;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 // The loops below are written so that GCC and Clang vectorise them at -O3 without fast-math flags:
 // one element per iteration, no early exits, and selects instead of branches. In-place calls are fine
@@ -254,16 +255,29 @@ void SignalProcessing::clip(const float* a, float low, float high, float* out, u
     }
 }
 
+// The index is converted from a 32-bit int: baseline x86-64 has a vector instruction for that conversion but
+// none for 64-bit integers, and the loop would otherwise stay scalar. Longer arrays take the plain loop.
+template <typename T> static void rampFromIndex(T start, T step, T* out, unsigned long n)
+{
+    if (n <= static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max()))
+    {
+        const auto count = static_cast<std::int32_t>(n);
+        for (std::int32_t i = 0; i < count; ++i)
+            out[i] = start + static_cast<T>(i) * step;
+        return;
+    }
+    for (unsigned long i = 0; i < n; ++i)
+        out[i] = start + static_cast<T>(i) * step;
+}
+
 void SignalProcessing::ramp(float start, float step, float* out, unsigned long n)
 {
-    for (unsigned long i = 0; i < n; ++i)
-        out[i] = start + static_cast<float>(i) * step;
+    rampFromIndex(start, step, out, n);
 }
 
 void SignalProcessing::ramp(double start, double step, double* out, unsigned long n)
 {
-    for (unsigned long i = 0; i < n; ++i)
-        out[i] = start + static_cast<double>(i) * step;
+    rampFromIndex(start, step, out, n);
 }
 
 void SignalProcessing::frac(float* a, unsigned long n)
