@@ -1,0 +1,51 @@
+#include "KorvenBrimvaleDSPKernel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+// The whole engine as the processor drives it: stereo, steps firing at 120 BPM, bus 0 then bus 1
+// for every slice. Reports nanoseconds per sample frame and the real-time factor.
+static void BM_EngineProcess(benchmark::State& state)
+{
+    const double sampleRate = static_cast<double>(state.range(0));
+    const auto slice = static_cast<unsigned long>(state.range(1));
+
+    KorvenBrimvaleDSPKernel kernel;
+    kernel.init(2, sampleRate);
+    kernel.setup();
+
+    std::vector<float> left(slice), right(slice), kickLeft(slice), kickRight(slice);
+    BufferList mainBus{left.data(), right.data()};
+    BufferList secondBus{kickLeft.data(), kickRight.data()};
+    kernel.setBuffers({&mainBus}, {&mainBus, &secondBus});
+    kernel.transportState.playing = true;
+
+    const double beatsPerSample = 120.0 / 60.0 / sampleRate;
+    unsigned long position = 0;
+    float phase = 0.0f;
+    for (auto _ : state)
+    {
+        for (unsigned long i = 0; i < slice; ++i)
+        {
+            left[i] = right[i] = 0.25f * std::sin(phase);
+            phase += 0.05f;
+        }
+        phase = std::fmod(phase, 6.2831855f);
+        kernel.musicalContext.positionInQuarterNotes = static_cast<double>(position) * beatsPerSample;
+        kernel.process(slice, 0, 0);
+        kernel.process(slice, 0, 1);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(kickLeft.data());
+        position += slice;
+    }
+
+    const double frames = static_cast<double>(state.iterations()) * static_cast<double>(slice);
+    state.SetItemsProcessed(static_cast<int64_t>(frames));
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds of audio rendered per second of processing.
+    state.counters["realtime_x"] = benchmark::Counter(frames / sampleRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineProcess)->ArgsProduct({{44100, 48000, 96000}, {64, 512}});
