@@ -1,0 +1,98 @@
+#include "Common/Parameters/ParameterList.h"
+
+#include "Common/Parameters/ParameterBufferList.h"
+#include "Common/Parameters/ParameterUI.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+[[noreturn]] void stopProgram(const char* message, const std::string& name)
+{
+    std::fprintf(stderr, "%s: %s\n", message, name.c_str());
+    std::abort();
+}
+} // namespace
+
+ParameterList::ParameterList(int count) : parameters(static_cast<std::size_t>(count), nullptr) {}
+
+ParameterList::~ParameterList()
+{
+    for (ParameterBase* entry : parameters)
+    {
+        delete entry;
+    }
+}
+
+std::vector<uint64_t> ParameterList::getUnrandomizable()
+{
+    return {};
+}
+
+bool ParameterList::displayModulations()
+{
+    return true;
+}
+
+void ParameterList::store(ParameterBase* entry, std::size_t index)
+{
+    std::unique_ptr<ParameterBase> owned(entry);
+    ParameterBase*& slot = parameters.at(index);
+    if (slot != nullptr)
+    {
+        // Two entries with one index would leave one of them unreachable by index.
+        throw std::invalid_argument("parameter slot filled twice: " + owned->name);
+    }
+    slot = owned.release();
+}
+
+void ParameterList::addDSPParameter(Parameter* p)
+{
+    if (p->name.find(':') != std::string::npos)
+    {
+        // Names are used as keys in places where ':' separates fields.
+        stopProgram("Parameter names must not contain ':'", p->name);
+    }
+    store(p, static_cast<std::size_t>(p->index));
+    dspParameters.push_back(p);
+}
+
+void ParameterList::addTemplate(unsigned long index, std::string name, ParameterTemplate tmpl,
+                                float defaultValue, unsigned long /*outputSize*/)
+{
+    addDSPParameter(
+        new Parameter(static_cast<int>(index), std::move(name), std::move(tmpl), defaultValue, 0));
+}
+
+void ParameterList::addUI(unsigned long index, std::string name, int /*size*/)
+{
+    store(new ParameterUI(static_cast<int>(index), std::move(name)), index);
+}
+
+Parameter* ParameterList::getDSPParameter(int index) const
+{
+    return dynamic_cast<Parameter*>(parameters.at(static_cast<std::size_t>(index)));
+}
+
+void ParameterList::prepareParameters()
+{
+    for (Parameter* p : dspParameters)
+    {
+        p->prepare(rampLength);
+    }
+}
+
+void ParameterList::checkOutBuffers(unsigned long n, ParameterBufferList* buffers)
+{
+    for (Parameter* p : dspParameters)
+    {
+        bool changed = false;
+        if (float* buffer = p->checkoutValue(n, &changed))
+        {
+            buffers->writeAt(static_cast<unsigned long>(p->index), buffer, changed, n);
+        }
+    }
+}
