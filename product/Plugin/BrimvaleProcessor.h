@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Basics/EffectProcessor.h"
+
+// KORVEN Brimvale's processor: the general effect processor running the product's kernel.
+class BrimvaleProcessor : public EffectProcessor
+{
+public:
+    BrimvaleProcessor(FilterDSPKernel* ownedKernel, std::string identifier, const BusesProperties& buses);
+    ~BrimvaleProcessor() override;
+
+    // One input "Main Input" and two outputs, "Main Output" and "Output 2", all stereo.
+    static BusesProperties makeBuses();
+
+    // JUCE's generic parameter editor until the product's own editor exists.
+    juce::AudioProcessorEditor* createEditor() override;
+};

@@ -1,0 +1,188 @@
+// What the processor copies from the host into the kernel: transport and parameter values.
+#include "RecordingProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+class FixedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!available)
+            return {};
+        return info;
+    }
+
+    PositionInfo info;
+    bool available = true;
+};
+
+void processOneBlock(juce::AudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer(4, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+}
+
+} // namespace
+
+TEST(ProcessorTransport, CopiesEveryFieldThePlayHeadReports)
+{
+    RecordingProcessor processor;
+    processor.prepareToPlay(48000.0, 64);
+    FixedPlayHead playHead;
+    playHead.info.setBpm(97.5);
+    playHead.info.setPpqPosition(12.25);
+    playHead.info.setTimeSignature(juce::AudioPlayHead::TimeSignature{7, 8});
+    playHead.info.setIsPlaying(true);
+    playHead.info.setTimeInSamples(123456);
+    playHead.info.setLoopPoints(juce::AudioPlayHead::LoopPoints{4.0, 20.0});
+    processor.setPlayHead(&playHead);
+
+    processOneBlock(processor);
+
+    const auto* kernel = processor.getKernel();
+    EXPECT_EQ(kernel->musicalContext.tempo, 97.5);
+    EXPECT_EQ(kernel->musicalContext.positionInQuarterNotes, 12.25);
+    EXPECT_EQ(kernel->musicalContext.timeSignatureNumerator, 7.0);
+    EXPECT_EQ(kernel->musicalContext.timeSignatureDenominator, 8);
+    EXPECT_TRUE(kernel->transportState.playing);
+    EXPECT_EQ(kernel->transportState.samplePosition, 123456.0);
+    EXPECT_EQ(kernel->transportState.loopStartInQuarterNotes, 4.0);
+    EXPECT_EQ(kernel->transportState.loopEndInQuarterNotes, 20.0);
+    processor.setPlayHead(nullptr);
+}
+
+TEST(ProcessorTransport, MissingFieldsKeepTheirValuesButThePlayingFlagIsAlwaysWritten)
+{
+    RecordingProcessor processor;
+    processor.prepareToPlay(48000.0, 64);
+    FixedPlayHead playHead;
+    playHead.info.setBpm(140.0);
+    playHead.info.setIsPlaying(true);
+    processor.setPlayHead(&playHead);
+    processOneBlock(processor);
+
+    playHead.info = {}; // no tempo, no position, not playing
+    processOneBlock(processor);
+
+    const auto* kernel = processor.getKernel();
+    EXPECT_EQ(kernel->musicalContext.tempo, 140.0);
+    EXPECT_EQ(kernel->musicalContext.timeSignatureNumerator, 4.0);
+    EXPECT_FALSE(kernel->transportState.playing);
+    processor.setPlayHead(nullptr);
+}
+
+TEST(ProcessorTransport, NoPlayHeadOrNoPositionChangesNothing)
+{
+    RecordingProcessor processor;
+    processor.prepareToPlay(48000.0, 64);
+    FixedPlayHead playHead;
+    playHead.info.setBpm(90.0);
+    playHead.info.setIsPlaying(true);
+    processor.setPlayHead(&playHead);
+    processOneBlock(processor);
+
+    playHead.available = false;
+    processOneBlock(processor);
+    processor.setPlayHead(nullptr);
+    processOneBlock(processor);
+
+    EXPECT_EQ(processor.getKernel()->musicalContext.tempo, 90.0);
+    EXPECT_TRUE(processor.getKernel()->transportState.playing);
+}
+
+TEST(ProcessorTransport, UnusableTempoIsPassedOnForTheClockToRefuse)
+{
+    // The clock stays silent on such tempi; the processor neither filters nor crashes on them.
+    for (const double tempo :
+         {0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    {
+        RecordingProcessor processor;
+        processor.prepareToPlay(48000.0, 64);
+        FixedPlayHead playHead;
+        playHead.info.setBpm(tempo);
+        playHead.info.setIsPlaying(true);
+        processor.setPlayHead(&playHead);
+        processOneBlock(processor);
+        const double copied = processor.getKernel()->musicalContext.tempo;
+        EXPECT_TRUE(copied == tempo || (std::isnan(copied) && std::isnan(tempo)));
+        processor.setPlayHead(nullptr);
+    }
+}
+
+TEST(ProcessorParameters, HostChangesReachTheKernelAsUiValues)
+{
+    RecordingProcessor processor;
+    auto& tree = processor.getValueTreeState();
+
+    // Defaults are pushed at construction.
+    EXPECT_EQ(processor.recorder().lastMode, 2.0f);
+    EXPECT_FLOAT_EQ(processor.getKernel()->getParameter(0), 5.0f);
+
+    auto* level = tree.getParameter("Level");
+    auto* mode = tree.getParameter("Mode");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(mode, nullptr);
+    level->setValueNotifyingHost(level->convertTo0to1(7.5f));
+    mode->setValueNotifyingHost(mode->convertTo0to1(4.0f));
+
+    EXPECT_FLOAT_EQ(processor.getKernel()->getParameter(0), 7.5f);
+    EXPECT_EQ(processor.recorder().lastMode, 4.0f);
+
+    // An identifier that names no parameter changes nothing.
+    processor.parameterChanged("Meter", 3.0f);
+    processor.parameterChanged("Nothing", 3.0f);
+    EXPECT_FLOAT_EQ(processor.getKernel()->getParameter(0), 7.5f);
+    EXPECT_EQ(processor.recorder().lastMode, 4.0f);
+}
+
+TEST(ProcessorParameters, OnlyEngineParametersBecomeHostParameters)
+{
+    RecordingProcessor processor;
+    const auto& parameters = processor.juce::AudioProcessor::getParameters();
+    ASSERT_EQ(parameters.size(), 2);
+    EXPECT_EQ(parameters[0]->getName(64), "Level");
+    EXPECT_EQ(parameters[1]->getName(64), "Mode");
+    EXPECT_EQ(processor.getParameters()->parameters.size(), 3u);
+}
+
+TEST(ProcessorState, RestoringClearsTheEngineAtTheNextBlockNotOnTheCallingThread)
+{
+    RecordingProcessor processor;
+    processor.prepareToPlay(48000.0, 64);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(processor.recorder().clears, 0);
+    processOneBlock(processor);
+    EXPECT_EQ(processor.recorder().clears, 1);
+    processOneBlock(processor);
+    EXPECT_EQ(processor.recorder().clears, 1);
+}
+
+TEST(ProcessorState, IgnoresBlobsThatAreNotOurs)
+{
+    RecordingProcessor processor;
+    auto* level = processor.getValueTreeState().getParameter("Level");
+    level->setValueNotifyingHost(level->convertTo0to1(8.0f));
+
+    juce::MemoryBlock foreign;
+    juce::XmlElement other("PARAM");
+    juce::AudioProcessor::copyXmlToBinary(other, foreign);
+    processor.setStateInformation(foreign.getData(), static_cast<int>(foreign.getSize()));
+    const char garbage[] = "not a state";
+    processor.setStateInformation(garbage, sizeof(garbage));
+
+    EXPECT_FLOAT_EQ(processor.getKernel()->getParameter(0), 8.0f);
+    processOneBlock(processor);
+    EXPECT_EQ(processor.recorder().clears, 0);
+}

@@ -1,0 +1,222 @@
+// The built VST3 bundle, loaded as a DAW loads it: name, parameters, layouts and saved state.
+#include "HostHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace HostHarness;
+
+namespace
+{
+
+struct ExpectedParameter
+{
+    const char* name;
+    const char* defaultText;
+    const char* minimumText; // text at normalised 0
+    const char* maximumText; // text at normalised 1
+    float defaultNormalised;
+};
+
+// The host order is the engine's registration order: SequenceLength comes before StepsPerBeat.
+// CompressorRelease is on a cube law: its default 100 ms sits at (80 / 1980)^(1/3), quantised to 0.001.
+const ExpectedParameter kExpectedParameters[] = {
+    {"Trigger", "Off", "Off", "On", 0.0f},
+    {"Step01", "127.0", "0.0", "127.0", 1.0f},
+    {"Step02", "0.0", "0.0", "127.0", 0.0f},
+    {"Step03", "0.0", "0.0", "127.0", 0.0f},
+    {"Step04", "0.0", "0.0", "127.0", 0.0f},
+    {"Step05", "127.0", "0.0", "127.0", 1.0f},
+    {"Step06", "0.0", "0.0", "127.0", 0.0f},
+    {"Step07", "0.0", "0.0", "127.0", 0.0f},
+    {"Step08", "0.0", "0.0", "127.0", 0.0f},
+    {"Step09", "127.0", "0.0", "127.0", 1.0f},
+    {"Step10", "0.0", "0.0", "127.0", 0.0f},
+    {"Step11", "0.0", "0.0", "127.0", 0.0f},
+    {"Step12", "0.0", "0.0", "127.0", 0.0f},
+    {"Step13", "127.0", "0.0", "127.0", 1.0f},
+    {"Step14", "0.0", "0.0", "127.0", 0.0f},
+    {"Step15", "0.0", "0.0", "127.0", 0.0f},
+    {"Step16", "0.0", "0.0", "127.0", 0.0f},
+    {"SequenceLength", "16", "4", "16", 1.0f},
+    {"StepsPerBeat", "16th", "8th", "32th", 0.5f},
+    {"Groove", "50", "50", "75", 0.0f},
+    {"KickWaveform", "0.0", "0.0", "1.0", 0.0f},
+    {"KickHardness", "0%", "0%", "100%", 0.0f},
+    {"KickTune", "37Hz", "20Hz", "100Hz", 17.0f / 80.0f},
+    {"KickBody", "-15dB", "-18dB", "0dB", 3.0f / 18.0f},
+    {"KickImpact", "-3dB", "-36dB", "0dB", 33.0f / 36.0f},
+    {"KickPunch", "50%", "0%", "100%", 0.5f},
+    {"KickPunchDecay", "80ms", "20ms", "500ms", 60.0f / 480.0f},
+    {"KickDecay", "300ms", "200ms", "1.0s", 100.0f / 800.0f},
+    {"KickVolume", "0dB", "-46dB", "6dB", 46.0f / 52.0f},
+    {"GhostMode", "Off", "Off", "On", 0.0f},
+    {"CompressorAttack", "10ms", "0ms", "100ms", 0.1f},
+    {"CompressorRelease", "100ms", "20ms", "2.0s", 0.343f},
+    {"CompressorThreshold", "-10dB", "-60dB", "10dB", 50.0f / 70.0f},
+    {"CompressorRatio", "30.0", "1.0", "100.0", 29.0f / 99.0f},
+    {"CompressorMakeUp", "0dB", "-6dB", "12dB", 6.0f / 18.0f},
+    {"MidiNotes", "Off", "Off", "On", 0.0f},
+};
+
+class HostedVst3 : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = loadVst3();
+        ASSERT_NE(plugin, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+} // namespace
+
+TEST_F(HostedVst3, IdentifiesItselfAndItsBuses)
+{
+    EXPECT_EQ(plugin->getName(), "KORVEN Brimvale");
+    EXPECT_EQ(plugin->getPluginDescription().manufacturerName, "KORVEN");
+    EXPECT_TRUE(plugin->acceptsMidi());
+    EXPECT_FALSE(plugin->producesMidi());
+    EXPECT_TRUE(plugin->hasEditor());
+
+    ASSERT_EQ(plugin->getBusCount(true), 1);
+    ASSERT_EQ(plugin->getBusCount(false), 2);
+    EXPECT_EQ(plugin->getBus(true, 0)->getName(), "Main Input");
+    EXPECT_EQ(plugin->getBus(false, 0)->getName(), "Main Output");
+    EXPECT_EQ(plugin->getBus(false, 1)->getName(), "Output 2");
+    EXPECT_EQ(plugin->getBus(false, 1)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST_F(HostedVst3, PublishesTheEngineParametersInOrderWithTheirRangesDefaultsAndTexts)
+{
+    const auto parameters = productParameters(*plugin);
+    ASSERT_EQ(parameters.size(), std::size(kExpectedParameters));
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const auto& expected = kExpectedParameters[i];
+        auto* parameter = parameters[i];
+        SCOPED_TRACE(expected.name);
+
+        EXPECT_EQ(parameter->getName(128), expected.name);
+        EXPECT_NEAR(parameter->getDefaultValue(), expected.defaultNormalised, 1.0e-3);
+        EXPECT_NEAR(parameter->getValue(), expected.defaultNormalised, 1.0e-3);
+        EXPECT_EQ(parameter->getText(parameter->getDefaultValue(), 128), expected.defaultText);
+        EXPECT_EQ(parameter->getText(0.0f, 128), expected.minimumText);
+        EXPECT_EQ(parameter->getText(1.0f, 128), expected.maximumText);
+    }
+
+    for (const auto* meter : {"KickPeak", "SourcePeak"})
+    {
+        for (auto* parameter : plugin->getParameters())
+            EXPECT_NE(parameter->getName(128), meter);
+    }
+}
+
+TEST_F(HostedVst3, IntegerAndSwitchParametersTakeWholeValuesOnly)
+{
+    // On/off parameters are two-state switches; integer ones snap to whole values (JUCE's VST3
+    // wrapper presents them as continuous, so their texts show the snapping).
+    for (const auto* name : {"Trigger", "GhostMode", "MidiNotes"})
+    {
+        auto* parameter = findParameter(*plugin, name);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_TRUE(parameter->isDiscrete()) << name;
+        EXPECT_EQ(parameter->getNumSteps(), 2) << name;
+    }
+
+    struct Case
+    {
+        const char* name;
+        float normalised;
+        const char* text;
+    };
+    for (const auto& c : {Case{"SequenceLength", 0.5f, "10"}, Case{"StepsPerBeat", 0.25f, "8th T."},
+                          Case{"StepsPerBeat", 0.75f, "16th T."}, Case{"Groove", 0.6f, "65"},
+                          // The cube law maps the normalised middle to 20 + 1980 * 0.5^3 = 267.5 ms.
+                          Case{"CompressorRelease", 0.5f, "268ms"}})
+    {
+        auto* parameter = findParameter(*plugin, c.name);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_EQ(parameter->getText(c.normalised, 128), c.text) << c.name;
+    }
+}
+
+// (A VST3 host cannot offer "no input" as an arrangement: it deactivates the bus instead, so that
+// case is checked on the processor directly.)
+TEST_F(HostedVst3, AcceptsMatchingMonoOrStereoLayoutsOnly)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* what;
+        Set input;
+        Set main;
+        Set second;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"stereo in, stereo out", Set::stereo(), Set::stereo(), Set::stereo(), true},
+        {"mono in, mono out", Set::mono(), Set::mono(), Set::stereo(), true},
+        {"stereo in, mono out", Set::stereo(), Set::mono(), Set::mono(), false},
+        {"mono in, stereo out", Set::mono(), Set::stereo(), Set::stereo(), false},
+    };
+
+    // Hosts change layouts while the plug-in is not processing.
+    plugin->releaseResources();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.input);
+        layout.outputBuses.add(c.main);
+        layout.outputBuses.add(c.second);
+        // The host asks the plug-in for the arrangement; a refused one leaves the old layout.
+        const auto before = plugin->getBusesLayout();
+        EXPECT_EQ(plugin->setBusesLayout(layout), c.accepted);
+        EXPECT_EQ(plugin->getBusesLayout() == layout, c.accepted);
+        plugin->setBusesLayout(before);
+    }
+}
+
+TEST_F(HostedVst3, StateRoundTripsEveryParameter)
+{
+    // Move every parameter away from its default, each to a different place.
+    const auto parameters = productParameters(*plugin);
+    std::vector<juce::String> texts;
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        auto* parameter = parameters[i];
+        const float away = parameter->getDefaultValue() >= 0.5f ? 0.1f : 0.9f;
+        const float value = away - 0.002f * static_cast<float>(i);
+        parameter->setValueNotifyingHost(value);
+    }
+
+    // One block delivers the changes to the processor, as a running host would.
+    TestPlayHead playHead;
+    playHead.start(120.0, kSampleRate);
+    RenderSettings oneBlock;
+    oneBlock.totalSamples = 512;
+    render(*plugin, &playHead, oneBlock);
+
+    for (auto* parameter : parameters)
+        texts.push_back(parameter->getText(parameter->getValue(), 128));
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto restored = loadVst3();
+    ASSERT_NE(restored, nullptr);
+    restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+    const auto restoredParameters = productParameters(*restored);
+    ASSERT_EQ(restoredParameters.size(), parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        SCOPED_TRACE(parameters[i]->getName(128));
+        EXPECT_NE(texts[i], kExpectedParameters[i].defaultText);
+        EXPECT_EQ(restoredParameters[i]->getText(restoredParameters[i]->getValue(), 128), texts[i]);
+    }
+}

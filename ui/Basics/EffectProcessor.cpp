@@ -1,0 +1,65 @@
+#include "EffectProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The bus's channel c in the host buffer, or null when the bus (or the buffer) has no such channel:
+// a disabled bus has no channels at all.
+float* busChannel(juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer, bool isInput, int bus,
+                  int channel)
+{
+    if (channel >= processor.getChannelCountOfBus(isInput, bus))
+        return nullptr;
+    const int index = processor.getChannelIndexInProcessBlockBuffer(isInput, bus, channel);
+    if (index < 0 || index >= buffer.getNumChannels())
+        return nullptr;
+    return buffer.getWritePointer(index);
+}
+
+} // namespace
+
+EffectProcessor::EffectProcessor(FilterDSPKernel* ownedKernel, std::string identifier,
+                                 const BusesProperties& buses)
+    : PluginProcessor(ownedKernel, std::move(identifier), buses), filterKernel(ownedKernel)
+{
+    for (int i = 0; i < getBusCount(true); ++i)
+        inputs.push_back(new BufferList());
+    for (int i = 0; i < getBusCount(false); ++i)
+        outputs.push_back(new BufferList());
+}
+
+EffectProcessor::~EffectProcessor()
+{
+    // The kernel keeps copies of the pointers: it goes first.
+    kernel.reset();
+    for (auto* list : inputs)
+        delete list;
+    for (auto* list : outputs)
+        delete list;
+}
+
+void EffectProcessor::process(juce::AudioBuffer<float>& buffer, unsigned long frameCount,
+                              unsigned long offset)
+{
+    // Pointers to sample 0 of each channel, not to the slice start: the kernel adds the offset.
+    for (int bus = 0; bus < static_cast<int>(inputs.size()); ++bus)
+    {
+        inputs[static_cast<size_t>(bus)]->left = busChannel(*this, buffer, true, bus, 0);
+        inputs[static_cast<size_t>(bus)]->right = busChannel(*this, buffer, true, bus, 1);
+    }
+
+    const int mainChannels = std::min(getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0, 2);
+    for (int bus = 0; bus < static_cast<int>(outputs.size()); ++bus)
+    {
+        auto* list = outputs[static_cast<size_t>(bus)];
+        list->left = mainChannels > 0 ? busChannel(*this, buffer, false, bus, 0) : nullptr;
+        list->right = mainChannels > 1 ? busChannel(*this, buffer, false, bus, 1) : nullptr;
+    }
+
+    filterKernel->setBuffers(inputs, outputs);
+
+    for (long bus = 0; bus < static_cast<long>(outputs.size()); ++bus)
+        kernel->process(frameCount, offset, bus);
+}

@@ -1,0 +1,354 @@
+#include "PluginProcessor.h"
+
+#include "Common/Parameters/Parameter.h"
+#include "Common/Parameters/ParameterList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace
+{
+
+// Engine texts are UTF-8 (the degree sign, for one).
+juce::String toJuceString(const std::string& text)
+{
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+}
+
+// Host values are quantised to steps of 0.001 around a parameter's own normalisation functions.
+float quantiseNormalised(float normalised)
+{
+    return std::round(normalised * 1000.0f) / 1000.0f;
+}
+
+juce::NormalisableRange<float> makeRange(const Parameter& parameter)
+{
+    if (parameter.fromNormalised != nullptr && parameter.toNormalised != nullptr)
+    {
+        auto fromNormalised = parameter.fromNormalised;
+        auto toNormalised = parameter.toNormalised;
+        return juce::NormalisableRange<float>(
+            parameter.min, parameter.max,
+            [fromNormalised](float start, float end, float normalised)
+            {
+                float value = quantiseNormalised(normalised);
+                fromNormalised(start, end, &value, 1);
+                return value;
+            },
+            [toNormalised](float start, float end, float value)
+            {
+                float normalised = value;
+                toNormalised(start, end, &normalised, 1);
+                return quantiseNormalised(normalised);
+            });
+    }
+    return juce::NormalisableRange<float>(parameter.min, parameter.max);
+}
+
+} // namespace
+
+PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sliceEnd,
+                                                const juce::MidiMessage& first)
+    : start(sliceStart), end(sliceEnd)
+{
+    messages.push_back(first);
+}
+
+PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier, const BusesProperties& buses)
+    : juce::AudioProcessor(buses), kernel(ownedKernel),
+      parameters(*this, &undoManager, "Parameters", createParameterLayout()),
+      startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
+{
+    // Room for the messages of a busy slice, so that the audio thread does not grow the vector;
+    // a busier slice grows it once and the capacity stays.
+    slice.messages.clear();
+    slice.messages.reserve(1024);
+    midiOut.ensureSize(256);
+
+    for (auto* parameter : kernel->getParameters()->dspParameters)
+    {
+        parameters.addParameterListener(toJuceString(parameter->name), this);
+        kernel->setParameter(static_cast<unsigned long>(parameter->index), parameter->defaultValue);
+    }
+
+    productIdentifier = std::move(identifier);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    // The kernel goes first (a subclass may already have deleted it); the tree, destroyed after
+    // it, calls no listener on the way out.
+    kernel.reset();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (auto* parameter : kernel->getParameters()->dspParameters)
+    {
+        const auto name = toJuceString(parameter->name);
+        const juce::ParameterID id{name, 1};
+
+        switch (parameter->unit)
+        {
+        case ParameterUnit::Integer:
+        {
+            auto text = [parameter](int value, int)
+            {
+                if (parameter->indexToString)
+                    return toJuceString(parameter->indexToString(value));
+                return toJuceString(parameter->stringFromValue(static_cast<float>(value)));
+            };
+            layout.add(std::make_unique<juce::AudioParameterInt>(
+                id, name, static_cast<int>(parameter->min), static_cast<int>(parameter->max),
+                static_cast<int>(parameter->defaultValue),
+                juce::AudioParameterIntAttributes().withStringFromValueFunction(text)));
+            break;
+        }
+        case ParameterUnit::OnOff:
+            layout.add(std::make_unique<juce::AudioParameterBool>(id, name, parameter->defaultValue != 0.0f));
+            break;
+        default:
+        {
+            auto text = [parameter](float value, int)
+            { return toJuceString(parameter->stringFromValue(value)); };
+            layout.add(std::make_unique<juce::AudioParameterFloat>(
+                id, name, makeRange(*parameter), parameter->defaultValue,
+                juce::AudioParameterFloatAttributes().withStringFromValueFunction(text)));
+            break;
+        }
+        }
+    }
+    return layout;
+}
+
+const juce::String PluginProcessor::getName() const
+{
+    return "KORVEN Brimvale";
+}
+
+void PluginProcessor::prepareToPlay(double sampleRate, int)
+{
+    const int channels = getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0;
+    kernel->init(channels, sampleRate);
+    kernel->setup();
+    applyPendingClear();
+}
+
+bool PluginProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    const auto output = layout.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layout.getMainInputChannelSet() == output;
+}
+
+void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    applyPendingClear();
+    checkTransport();
+
+    const auto numSamples = static_cast<uint64_t>(std::max(buffer.getNumSamples(), 0));
+    const auto lastSample = static_cast<int>(numSamples > 0 ? numSamples - 1 : 0);
+
+    // Each slice is processed as soon as the next note event closes it: the same order of MIDI and
+    // audio as building the whole list first, without a list that could run out of room.
+    slice.start = 0;
+    slice.end = numSamples;
+    slice.messages.clear();
+
+    for (const auto event : midi)
+    {
+        // Some hosts send events before the block or at/after its end: clamp them into the block,
+        // and never before the current slice, so no slice ends before it starts or past the buffer.
+        auto position = static_cast<uint64_t>(juce::jlimit(0, lastSample, event.samplePosition));
+        position = std::max(position, slice.start);
+
+        auto message = event.getMessage();
+        message.setTimeStamp(static_cast<double>(position));
+
+        const bool isNote = message.isNoteOn(false) || message.isNoteOff(true);
+        if (!isNote || position == slice.start)
+        {
+            slice.messages.push_back(message);
+            continue;
+        }
+
+        slice.end = position;
+        processSlice(buffer, slice);
+
+        slice.start = position;
+        slice.end = numSamples;
+        slice.messages.clear();
+        slice.messages.push_back(message);
+    }
+    processSlice(buffer, slice);
+
+    // The host's events are consumed; whatever the product emits goes back instead.
+    midiOut.clear();
+    checkOutMidiEvents(midiOut);
+    midi.swapWith(midiOut);
+}
+
+void PluginProcessor::processSlice(juce::AudioBuffer<float>& buffer, const MidiEventBlock& block)
+{
+    handleMidiMessages(block.messages);
+
+    for (uint64_t offset = block.start; offset < block.end;)
+    {
+        const auto length = std::min(block.end - offset, maximumSliceLength);
+        process(buffer, static_cast<unsigned long>(length), static_cast<unsigned long>(offset));
+        offset += length;
+    }
+}
+
+void PluginProcessor::checkTransport()
+{
+    auto* host = getPlayHead();
+    if (host == nullptr)
+        return;
+
+    const auto position = host->getPosition();
+    if (!position.hasValue())
+        return;
+
+    auto& context = kernel->musicalContext;
+    auto& transport = kernel->transportState;
+
+    // Tempo and position are passed on as the host reports them: the clock itself stays silent on
+    // a tempo or position it cannot use.
+    if (const auto bpm = position->getBpm())
+        context.tempo = *bpm;
+    if (const auto ppq = position->getPpqPosition())
+        context.positionInQuarterNotes = *ppq;
+    if (const auto signature = position->getTimeSignature())
+    {
+        context.timeSignatureNumerator = static_cast<double>(signature->numerator);
+        context.timeSignatureDenominator = static_cast<int64_t>(signature->denominator);
+    }
+    transport.playing = position->getIsPlaying();
+    if (const auto samples = position->getTimeInSamples())
+        transport.samplePosition = static_cast<double>(*samples);
+    if (const auto loop = position->getLoopPoints())
+    {
+        transport.loopStartInQuarterNotes = loop->ppqStart;
+        transport.loopEndInQuarterNotes = loop->ppqEnd;
+    }
+}
+
+void PluginProcessor::handleMidiMessages(const std::vector<juce::MidiMessage>& messages)
+{
+    for (const auto& message : messages)
+    {
+        const double stamp =
+            10.0 * juce::Time::getMillisecondCounterHiRes() - startStamp + message.getTimeStamp();
+        // The kernel reads the bytes only; its interface predates const.
+        kernel->handleMIDIEvent(const_cast<unsigned char*>(message.getRawData()),
+                                static_cast<long long>(stamp));
+    }
+}
+
+void PluginProcessor::midiPanic()
+{
+    kernel->midiPanic();
+}
+
+void PluginProcessor::checkOutMidiEvents(juce::MidiBuffer&) {}
+
+void PluginProcessor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    // Compared as bytes without building a std::string: this runs on the audio thread under
+    // host automation, and longer names would allocate.
+    const std::string_view id(parameterID.toRawUTF8(), parameterID.getNumBytesAsUTF8());
+    for (auto* parameter : kernel->getParameters()->dspParameters)
+    {
+        if (parameter->name == id)
+            kernel->setParameter(static_cast<unsigned long>(parameter->index), newValue);
+    }
+}
+
+void PluginProcessor::randomize()
+{
+    // Changes that are still pending belong to the transaction before this one.
+    flushTreeState();
+    undoManager.beginNewTransaction();
+
+    for (const auto& [parameter, value] : kernel->randomize())
+    {
+        if (auto* hostParameter = parameters.getParameter(toJuceString(parameter->name)))
+            hostParameter->setValueNotifyingHost(hostParameter->convertTo0to1(value));
+    }
+
+    // The tree records values in the undo manager only when they are written into it; do that now
+    // rather than on its next timer tick, so that this transaction holds every random value.
+    flushTreeState();
+}
+
+bool PluginProcessor::undo()
+{
+    flushTreeState();
+    return undoManager.canUndo() ? undoManager.undo() : false;
+}
+
+bool PluginProcessor::redo()
+{
+    flushTreeState();
+    return undoManager.canRedo() ? undoManager.redo() : false;
+}
+
+void PluginProcessor::flushTreeState()
+{
+    parameters.copyState();
+}
+
+void PluginProcessor::replaceTreeState(juce::ValueTree state)
+{
+    requestClear();
+    parameters.replaceState(state);
+}
+
+void PluginProcessor::saveFavoritePresets(juce::String) {}
+
+void PluginProcessor::retrieveFavoritePresets() {}
+
+ParameterList* PluginProcessor::getParameters()
+{
+    return kernel->getParameters();
+}
+
+juce::ValueTree PluginProcessor::getCurrentTreeState()
+{
+    return parameters.copyState();
+}
+
+void PluginProcessor::getStateInformation(juce::MemoryBlock& destination)
+{
+    const auto state = parameters.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary(*xml, destination);
+}
+
+void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
+        return;
+
+    requestClear();
+    parameters.replaceState(juce::ValueTree::fromXml(*xml));
+}
+
+void PluginProcessor::requestClear()
+{
+    clearPending.store(true);
+}
+
+void PluginProcessor::applyPendingClear()
+{
+    if (clearPending.exchange(false))
+        kernel->clear();
+}

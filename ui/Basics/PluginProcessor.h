@@ -1,0 +1,132 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "Common/DSPKernel.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ParameterList;
+
+// The host-facing processor: owns the engine kernel, the host parameter tree and the undo manager.
+// It publishes the kernel's engine parameters as host parameters, forwards every host change to the
+// kernel, copies the host transport into the kernel before each block, cuts each block into slices
+// at note events and hands each slice's MIDI and audio to the kernel.
+//
+// The preset manager's delegate operations (replaceTreeState ... getCurrentTreeState) are virtual
+// here so that the preset manager can reach the processor through them once it exists.
+class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    // One slice of a host block: the samples [start, end) and the MIDI messages delivered before
+    // its audio. Note events start a new slice; every other message joins the slice it falls in.
+    struct MidiEventBlock
+    {
+        MidiEventBlock(uint64_t sliceStart, uint64_t sliceEnd, const juce::MidiMessage& first);
+
+        uint64_t start;
+        uint64_t end;
+        std::vector<juce::MidiMessage> messages;
+    };
+
+    // The kernel's buffers hold this many samples, so no slice handed to it is longer.
+    static constexpr uint64_t maximumSliceLength = 4096;
+
+    // Takes ownership of the kernel. Builds the host parameters from its engine parameters and
+    // pushes every default into it.
+    PluginProcessor(DSPKernel* ownedKernel, std::string identifier, const BusesProperties& buses);
+    ~PluginProcessor() override;
+
+    // --- juce::AudioProcessor ---
+    const juce::String getName() const override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    // VST3 validators refuse a program without a name.
+    const juce::String getProgramName(int) override { return "Default"; }
+    void changeProgramName(int, const juce::String&) override {}
+    bool hasEditor() const override { return true; }
+    void releaseResources() override {}
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // --- operations this processor adds, in the order subclasses see them ---
+
+    // Tree listener: routes a host value (a UI value) to the kernel. Any thread.
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    virtual bool hasKeyboard() { return false; }
+    // New random values for every parameter the kernel allows, as one undo transaction.
+    virtual void randomize();
+    virtual void replaceTreeState(juce::ValueTree state);
+    virtual void saveFavoritePresets(juce::String favorites);
+    virtual void retrieveFavoritePresets();
+    // The kernel's parameter list (hides juce::AudioProcessor's non-virtual host parameter array,
+    // which the host wrappers reach through their AudioProcessor reference).
+    virtual ParameterList* getParameters();
+    virtual juce::ValueTree getCurrentTreeState();
+    // Hands the messages of one slice to the kernel. Taken by reference, not by value, so that the
+    // audio thread never copies a vector.
+    virtual void handleMidiMessages(const std::vector<juce::MidiMessage>& messages);
+    // Renders one slice of at most maximumSliceLength samples starting at `offset`.
+    virtual void process(juce::AudioBuffer<float>& buffer, unsigned long frameCount,
+                         unsigned long offset) = 0;
+    virtual void midiPanic();
+    // A product may add MIDI for the host here; the buffer arrives empty.
+    virtual void checkOutMidiEvents(juce::MidiBuffer& midiOut);
+
+    // Copies the host's tempo, position, time signature, play state and loop into the kernel.
+    void checkTransport();
+    bool undo();
+    bool redo();
+
+    DSPKernel* getKernel() const { return kernel.get(); }
+    juce::AudioProcessorValueTreeState& getValueTreeState() { return parameters; }
+    juce::UndoManager& getUndoManager() { return undoManager; }
+    const std::string& getProductIdentifier() const { return productIdentifier; }
+
+    // Editor state kept while the editor window is closed.
+    int currentPageIndex = 0;
+    bool hasStoredSize = false;
+    float storedWidth = -1.0f;
+    float storedHeight = -1.0f;
+
+protected:
+    std::unique_ptr<DSPKernel> kernel;
+    // Declared before the tree: the tree uses it while it is being built.
+    juce::UndoManager undoManager{30000, 30};
+    juce::AudioProcessorValueTreeState parameters;
+    std::string productIdentifier;
+    // Tenths of milliseconds at construction; MIDI time stamps count from here.
+    double startStamp = 0.0;
+
+private:
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    // Delivers the slice's MIDI, then its audio in pieces of at most maximumSliceLength samples.
+    void processSlice(juce::AudioBuffer<float>& buffer, const MidiEventBlock& slice);
+    // The kernel's clear() resets audio state that the audio thread is using, so a clear asked
+    // for on another thread waits for the start of the next block (or the next prepareToPlay).
+    void requestClear();
+    void applyPendingClear();
+    // Writes pending host values into the tree, so that the undo manager records them now.
+    void flushTreeState();
+
+    // The slice being built; its message vector keeps its capacity from block to block.
+    MidiEventBlock slice{0, 0, juce::MidiMessage()};
+    // Swapped with the host's MIDI buffer after each block; reused.
+    juce::MidiBuffer midiOut;
+    std::atomic<bool> clearPending{false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
+};
