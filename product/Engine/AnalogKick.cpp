@@ -1,0 +1,298 @@
+#include "AnalogKick.h"
+
+#include "Common/Math/SignalProcessing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// e^(note * kSemitone) * kNoteZero is the frequency of a MIDI note number.
+constexpr float kNoteZero = 8.175799f;
+constexpr float kSemitone = 0.057762265f;
+
+constexpr float kPitchAttackMs = 8.0f;
+constexpr float kAmplitudeAttackMs = 8.0f;
+constexpr float kClickAttackMs = 1.0f;
+constexpr float kClickDecayMs = 55.0f;
+constexpr float kImpactAttackMs = 1.0f;
+constexpr float kImpactDecayMs = 190.0f;
+
+// The click envelope lifts the impact layer by up to three octaves.
+constexpr float kClickSemitones = 36.0f;
+constexpr float kOutputScale = 0.767359f;
+
+LegacyOscillator::OscParameters frequencyBufferParameters(float* frequency, float* morph)
+{
+    LegacyOscillator::OscParameters p;
+    p.frequency = 0.0f;
+    p.frequencyBuffer = frequency;
+    p.useFrequencyBuffer = true;
+    p.morph = morph;
+    return p;
+}
+} // namespace
+
+AnalogKick::AnalogKick()
+    : envelopeBuffer(Buffer<float>::kMaxSamples, 0.0f), oscillatorBuffer(Buffer<float>::kMaxSamples, 0.0f),
+      driveBuffer(Buffer<float>::kMaxSamples, 0.0f)
+{
+}
+
+void AnalogKick::init(int channelCount, double rate)
+{
+    ProcessBlock::init(channelCount, rate);
+
+    bodyOscillator.init(channelCount, rate);
+    octaveOscillator.init(channelCount, rate);
+    impactOscillator.init(channelCount, rate);
+
+    amplitudeEnvelope.init(channelCount, rate);
+    impactEnvelope.init(channelCount, rate);
+    pitchEnvelope.init(channelCount, rate);
+    clickEnvelope.init(channelCount, rate);
+
+    envelopeBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
+    oscillatorBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
+    driveBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
+
+    bodyOscillator.setWaveform(LegacyOscillator::CosineTriangleMorph);
+    octaveOscillator.setWaveform(LegacyOscillator::CosineTriangleMorph);
+    impactOscillator.setWaveform(LegacyOscillator::Cosine);
+}
+
+void AnalogKick::clear()
+{
+    std::fill(envelopeBuffer.begin(), envelopeBuffer.end(), 0.0f);
+}
+
+void AnalogKick::noteToFrequency(const float* note, float* frequency, unsigned long n)
+{
+    // Most of a kick's tail sits at one pitch: convert a constant slice once.
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    SignalProcessing::minMax(note, lowest, highest, n);
+    const unsigned long count = lowest == highest ? 1 : n;
+
+    SignalProcessing::mul_s(note, kSemitone, frequency, count);
+    SignalProcessing::exp(frequency, frequency, count);
+    SignalProcessing::mul_s(frequency, kNoteZero, frequency, count);
+    if (count < n)
+    {
+        SignalProcessing::fill(frequency + 1, frequency[0], n - 1);
+    }
+}
+
+bool AnalogKick::constantGain(const float* decibels, unsigned long n, float& factor)
+{
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    SignalProcessing::minMax(decibels, lowest, highest, n);
+    if (lowest != highest)
+    {
+        return false;
+    }
+    // Run the gain module on a single unit sample so that the factor is exactly
+    // the one it would apply sample by sample.
+    factor = 1.0f;
+    gain.process(&factor, 1, const_cast<float*>(decibels));
+    return true;
+}
+
+void AnalogKick::applyGain(float* audio, const float* decibels, unsigned long n)
+{
+    float factor = 1.0f;
+    if (constantGain(decibels, n, factor))
+    {
+        SignalProcessing::mul_s(audio, factor, audio, n);
+    }
+    else
+    {
+        // The gain module only reads the decibel buffer.
+        gain.process(audio, n, const_cast<float*>(decibels));
+    }
+}
+
+void AnalogKick::render(float* out, const float* triggers, const float* velocities, const float* punchAmount,
+                        const float* waveform, const float* hardness, const float* tune, const float* body,
+                        const float* impact, float punchDecayMs, float decayMs, float impactTune,
+                        const float* volume, unsigned long n)
+{
+    if (n == 0)
+    {
+        return;
+    }
+
+    float strongestTrigger = 0.0f;
+    SignalProcessing::max(triggers, strongestTrigger, n);
+    const bool anyTrigger = strongestTrigger > 0.0f;
+
+    // Restart the phases only when a note starts from silence, so that a
+    // retrigger during the tail does not click. The phases restart from the
+    // start of the slice, not from the trigger sample.
+    if (amplitudeEnvelope.getLevel() == 0.0f)
+    {
+        bool restart = false;
+        for (unsigned long i = 0; i < n; ++i)
+        {
+            const bool high = triggers[i] > 0.0f;
+            restart = restart || (high && !gate);
+            gate = high;
+        }
+        if (restart)
+        {
+            bodyOscillator.clear();
+            octaveOscillator.clear();
+            impactOscillator.clear();
+        }
+    }
+
+    // A layer whose envelope is at rest and gets no trigger in this slice is
+    // multiplied by 0 throughout, so its oscillators need not run. The body's
+    // phases may fall behind: the scan above has just seen a slice without
+    // triggers and cleared the gate, so the next note restarts them before they
+    // are heard. The impact phase is not restarted while the body still sounds,
+    // so it keeps advancing.
+    const bool bodyAudible = anyTrigger || !amplitudeEnvelope.isIdle();
+    const bool impactAudible = anyTrigger || !impactEnvelope.isIdle();
+
+    float* drive = driveBuffer.data();
+    if (bodyAudible || impactAudible)
+    {
+        // 1 + 50 * (hardness / 100)^2
+        SignalProcessing::mul_s(hardness, 0.01f, drive, n);
+        SignalProcessing::mul(drive, drive, drive, n);
+        SignalProcessing::mul_s_add_s(drive, 50.0f, 1.0f, drive, n);
+    }
+
+    renderBody(out, triggers, velocities, punchAmount, waveform, tune, body, punchDecayMs, decayMs,
+               bodyAudible, n);
+    renderImpact(out, triggers, velocities, impact, impactTune, impactAudible, bodyAudible, n);
+
+    if (bodyAudible || impactAudible)
+    {
+        applyGain(out, volume, n);
+        SignalProcessing::mul_s(out, kOutputScale, out, n);
+    }
+}
+
+void AnalogKick::renderBody(float* out, const float* triggers, const float* velocities,
+                            const float* punchAmount, const float* waveform, const float* tune,
+                            const float* body, float punchDecayMs, float decayMs, bool audible,
+                            unsigned long n)
+{
+    float* envelope = envelopeBuffer.data();
+    float* oscillator = oscillatorBuffer.data();
+    float* note = noteBuffer.get();
+    float* morph = const_cast<float*>(waveform); // the oscillator only reads it
+
+    // Pitch sweep in semitones: the pitch envelope ignores velocity.
+    pitchEnvelope.process(envelope, triggers, ones.get(), n, &kPitchAttackMs, &punchDecayMs,
+                          Envelope::Curve::Linear);
+
+    if (audible)
+    {
+        // note = tune + sweep * punch
+        SignalProcessing::mul_add(envelope, punchAmount, tune, note, n);
+
+        noteToFrequency(note, bodyFrequency.get(), n);
+        bodyOscillator.process(out, n, 0, frequencyBufferParameters(bodyFrequency.get(), morph));
+
+        SignalProcessing::add_s(note, 12.0f, note, n);
+        noteToFrequency(note, octaveFrequency.get(), n);
+        octaveOscillator.process(oscillator, n, 0, frequencyBufferParameters(octaveFrequency.get(), morph));
+
+        float factor = 1.0f;
+        if (constantGain(body, n, factor))
+        {
+            SignalProcessing::mul_s_add(oscillator, factor, out, out, n);
+        }
+        else
+        {
+            gain.process(oscillator, n, const_cast<float*>(body));
+            SignalProcessing::add(out, oscillator, out, n);
+        }
+
+        SignalProcessing::mul(out, driveBuffer.data(), out, n);
+        SignalProcessing::tanh(out, out, n);
+    }
+
+    amplitudeEnvelope.process(envelope, triggers, velocities, n, &kAmplitudeAttackMs, &decayMs,
+                              Envelope::Curve::Linear);
+    if (audible)
+    {
+        SignalProcessing::mul(out, envelope, out, n);
+    }
+    else
+    {
+        SignalProcessing::clear(out, n);
+    }
+}
+
+void AnalogKick::renderImpact(float* out, const float* triggers, const float* velocities, const float* impact,
+                              float impactTune, bool audible, bool keepPhase, unsigned long n)
+{
+    float* envelope = envelopeBuffer.data();
+    float* oscillator = oscillatorBuffer.data();
+    float* note = noteBuffer.get();
+
+    clickEnvelope.process(envelope, triggers, velocities, n, &kClickAttackMs, &kClickDecayMs,
+                          Envelope::Curve::Linear);
+
+    if (!audible && !keepPhase)
+    {
+        impactEnvelope.process(envelope, triggers, velocities, n, &kImpactAttackMs, &kImpactDecayMs,
+                               Envelope::Curve::Linear);
+        return;
+    }
+
+    // The impact layer's base is three times the tune frequency taken as a
+    // fraction of Nyquist: a very slow cosine that the drive turns into a
+    // velocity-shaped thump rather than a tone.
+    float tuneFrequency = 0.0f;
+    if (impactTune > 1499.0f)
+    {
+        tuneFrequency = 3.282408e38f;
+    }
+    else if (impactTune > -1500.0f)
+    {
+        tuneFrequency = kNoteZero * std::exp(impactTune * kSemitone);
+    }
+    const float base = tuneFrequency * static_cast<float>(1.0 / (sampleRate * 0.5)) * 3.0f;
+    const float baseNote = 17.31234f * std::log(base * 0.1223122f);
+
+    // The click envelope raises the base by up to three octaves.
+    SignalProcessing::mul_s(envelope, kClickSemitones, envelope, n);
+    SignalProcessing::add_s(envelope, baseNote, note, n);
+    noteToFrequency(note, impactFrequency.get(), n);
+    const auto p = frequencyBufferParameters(impactFrequency.get(), nullptr);
+
+    if (!audible)
+    {
+        // While the body still sounds, the next note will not restart the
+        // phases, so the impact phase has to move on as if it were rendered.
+        impactOscillator.advance(oscillator, n, p);
+        impactEnvelope.process(envelope, triggers, velocities, n, &kImpactAttackMs, &kImpactDecayMs,
+                               Envelope::Curve::Linear);
+        return;
+    }
+
+    impactOscillator.process(oscillator, n, 0, p);
+    SignalProcessing::mul(oscillator, driveBuffer.data(), oscillator, n);
+    SignalProcessing::tanh(oscillator, oscillator, n);
+
+    impactEnvelope.process(envelope, triggers, velocities, n, &kImpactAttackMs, &kImpactDecayMs,
+                           Envelope::Curve::Linear);
+    SignalProcessing::mul(oscillator, envelope, oscillator, n);
+
+    float factor = 1.0f;
+    if (constantGain(impact, n, factor))
+    {
+        SignalProcessing::mul_s_add(oscillator, factor, out, out, n);
+    }
+    else
+    {
+        gain.process(oscillator, n, const_cast<float*>(impact));
+        SignalProcessing::add(out, oscillator, out, n);
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Common/Math/Buffer.h"
+#include "Common/ProcessBlock/Mix/Gain.h"
+#include "Common/ProcessBlock/ProcessBlock.h"
+#include "Envelope.h"
+#include "LegacyOscillator.h"
+
+#include <vector>
+
+// The synthesised kick drum: a body of two oscillators an octave apart whose
+// pitch sweeps down from a punch height, saturated by tanh and shaped by an
+// amplitude envelope, plus an impact layer with its own short envelope.
+class AnalogKick : public ProcessBlock
+{
+public:
+    AnalogKick();
+
+    void init(int channelCount, double rate) override;
+    // Zeroes the envelope work buffer; sounding envelopes and phases carry on.
+    void clear() override;
+
+    // Renders one slice of n samples (n <= 4096) into out.
+    // Per-sample inputs, read from index 0:
+    //   triggers     above 0 where a note starts
+    //   velocities   peak of the amplitude, click and impact envelopes (0 ... 1)
+    //   punchAmount  height of the pitch sweep in semitones
+    //   waveform     cosine (0) to triangle (1) morph of the body
+    //   hardness     saturation, percent
+    //   tune         base pitch, semitones above 8.175799 Hz
+    //   body         level of the octave layer, decibels
+    //   impact       level of the impact layer, decibels
+    //   volume       output level, decibels
+    // Once per slice: punchDecayMs (pitch sweep decay), decayMs (amplitude
+    // decay) and impactTune (pitch that sets the impact layer's frequency).
+    void render(float* out, const float* triggers, const float* velocities, const float* punchAmount,
+                const float* waveform, const float* hardness, const float* tune, const float* body,
+                const float* impact, float punchDecayMs, float decayMs, float impactTune, const float* volume,
+                unsigned long n);
+
+    const Envelope& getAmplitudeEnvelope() const { return amplitudeEnvelope; }
+    const Envelope& getImpactEnvelope() const { return impactEnvelope; }
+    const Envelope& getPitchEnvelope() const { return pitchEnvelope; }
+    const Envelope& getClickEnvelope() const { return clickEnvelope; }
+
+    // Body and octave oscillator frequencies (hertz) of the last slice in which
+    // the body sounded, for inspection.
+    const float* getBodyFrequency() const { return bodyFrequency.get(); }
+    const float* getOctaveFrequency() const { return octaveFrequency.get(); }
+
+private:
+    // Pitch (semitones above 8.175799 Hz) to hertz, per sample.
+    static void noteToFrequency(const float* note, float* frequency, unsigned long n);
+    // When the decibel buffer holds one value over the slice, sets factor to the
+    // amplitude the gain module would apply and returns true.
+    bool constantGain(const float* decibels, unsigned long n, float& factor);
+    void applyGain(float* audio, const float* decibels, unsigned long n);
+    // Steps of render: the body writes out, the impact layer adds to it. A layer
+    // that is not audible only keeps its envelopes (and, where it matters, its
+    // phase) up to date.
+    void renderBody(float* out, const float* triggers, const float* velocities, const float* punchAmount,
+                    const float* waveform, const float* tune, const float* body, float punchDecayMs,
+                    float decayMs, bool audible, unsigned long n);
+    void renderImpact(float* out, const float* triggers, const float* velocities, const float* impact,
+                      float impactTune, bool audible, bool keepPhase, unsigned long n);
+
+    LegacyOscillator bodyOscillator;
+    LegacyOscillator octaveOscillator;
+    LegacyOscillator impactOscillator;
+
+    Envelope amplitudeEnvelope;
+    Envelope impactEnvelope;
+    Envelope pitchEnvelope;
+    Envelope clickEnvelope;
+
+    Gain gain;
+
+    std::vector<float> envelopeBuffer;
+    std::vector<float> oscillatorBuffer;
+    std::vector<float> driveBuffer;
+
+    Buffer<float> ones{Buffer<float>::kMaxSamples, 1.0f};
+    Buffer<float> noteBuffer{Buffer<float>::kMaxSamples, 0.0f};
+    Buffer<float> bodyFrequency{Buffer<float>::kMaxSamples, 0.0f};
+    Buffer<float> octaveFrequency{Buffer<float>::kMaxSamples, 0.0f};
+    Buffer<float> impactFrequency{Buffer<float>::kMaxSamples, 0.0f};
+
+    bool gate = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Common/Math/Buffer.h"
+#include "Common/ProcessBlock/Analysis/PeakMeter.h"
+#include "Common/ProcessBlock/ProcessBlock.h"
+#include "LegacyCompressorParameters.h"
+
+#include <vector>
+
+// Pulls audio down while a detector signal is loud. The detector's level over a
+// chunk sets a target gain (linear-amplitude compressor curve), the gain slews
+// towards it at the attack or release speed, and the audio is multiplied by the
+// square of the slewed gain.
+class Ducker : public ProcessBlock
+{
+public:
+    static constexpr int kDetectorRms = 0;
+    static constexpr int kDetectorPeak = 1;
+
+    Ducker();
+
+    void init(int channelCount, double rate) override;
+    void clear() override;
+
+    // out[0 ... n) = audio ducked by the level of detector[0 ... n); n <= 4096.
+    // channel must be below the channel count given to init.
+    void process(const float* detector, const float* audio, float* out, unsigned long n,
+                 unsigned long channel, LegacyCompressorParameters p);
+
+    void setDetectorMode(int mode) { detectorMode = mode; }
+    int getDetectorMode() const { return detectorMode; }
+
+    // Linear gain (before squaring) at the end of the channel's last chunk.
+    float getGain(unsigned long channel) const { return gainState[channel]; }
+
+    const PeakMeter& getMeter() const { return meter; }
+
+private:
+    int detectorMode = kDetectorRms;
+    PeakMeter meter;
+    std::vector<float> gainState;
+    std::vector<float> gainBuffer;
+};

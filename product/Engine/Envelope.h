@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Common/ProcessBlock/ProcessBlock.h"
+
+// Linear attack/decay envelope retriggered by rising edges of a trigger signal.
+// The level moves in straight lines (rise to the trigger's peak over the attack
+// time, fall from the peak to 0 over the decay time) and the rendered output is
+// the square of that line, which gives the kick its natural-sounding tail.
+class Envelope : public ProcessBlock
+{
+public:
+    // Kept so that callers can state the shape they want; every curve currently
+    // renders as the square of the linear level.
+    enum class Curve
+    {
+        Linear,
+        Exponential
+    };
+
+    void init(int channelCount, double rate) override;
+    void clear() override;
+
+    // Renders n samples into out. A rising edge of triggers (a sample above 0
+    // after one that was not) starts the attack towards peaks at that sample.
+    // Only attack[0] and decay[0] (milliseconds) are read.
+    void process(float* out, const float* triggers, const float* peaks, unsigned long n, const float* attack,
+                 const float* decay, Curve curve);
+
+    float getLevel() const { return level; }
+    float getPeak() const { return peak; }
+    bool isAttacking() const { return stage == kAttack; }
+    // No sound now and none until the next rising edge.
+    bool isIdle() const { return level == 0.0f && stage == kDecay; }
+
+private:
+    static constexpr int kAttack = 0;
+    static constexpr int kDecay = 1;
+
+    float level = 0.0f;
+    bool gate = false;
+    float minimum = 0.0f;
+    float maximum = 1.0f;
+    float peak = 0.0f;
+    int stage = kDecay;
+};
