@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -46,65 +47,95 @@ inline float roundFloat(float x)
     return std::bit_cast<float>((signedBits & small) | (bits & ~small));
 }
 
-// Reductions keep eight independent partial results so the compiler can map them onto vector
-// max/min instructions; a single running value would be a serial dependency chain.
-constexpr unsigned long kLanes = 8;
-
-// Largest of f(a[i]); NaN elements never replace a partial result. Requires n > 0.
-template <typename Transform> inline float reduceMax(const float* a, unsigned long n, Transform f)
+// The reductions (peak, max, min) ignore NaN elements: a comparison with NaN is false, so a NaN never
+// replaces the running result. An array of nothing but NaN gives the starting value (0 for peak, -inf
+// for max, +inf for min).
+enum class Reduction
 {
-    float lanes[kLanes];
-    std::fill_n(lanes, kLanes, f(a[0]));
-    unsigned long i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-    {
-        for (unsigned long k = 0; k < kLanes; ++k)
-        {
-            const float x = f(a[i + k]);
-            lanes[k] = lanes[k] < x ? x : lanes[k];
-        }
-    }
-    float result = lanes[0];
-    for (unsigned long k = 1; k < kLanes; ++k)
-        result = result < lanes[k] ? lanes[k] : result;
-    for (; i < n; ++i)
-    {
-        const float x = f(a[i]);
-        result = result < x ? x : result;
-    }
+    Peak,
+    Max,
+    Min
+};
+
+template <Reduction kind> constexpr float reductionStart()
+{
+    if constexpr (kind == Reduction::Peak)
+        return 0.0f;
+    else if constexpr (kind == Reduction::Max)
+        return -std::numeric_limits<float>::infinity();
+    else
+        return std::numeric_limits<float>::infinity();
+}
+
+// The running result, replaced by x when x is larger (smaller for Min); a NaN x never replaces it.
+template <Reduction kind> inline float pick(float result, float x)
+{
+    const bool better = kind == Reduction::Min ? x < result : result < x;
+    return better ? x : result;
+}
+
+template <Reduction kind> inline float reduceScalar(float result, const float* a, unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        result = pick<kind>(result, kind == Reduction::Peak ? std::fabs(a[i]) : a[i]);
     return result;
 }
 
-// Smallest a[i]; NaN elements never replace a partial result. Requires n > 0.
-inline float reduceMin(const float* a, unsigned long n)
+#if defined(__GNUC__)
+// GCC's vectoriser leaves float max/min reductions scalar without fast-math (it cannot prove NaN and
+// signed-zero behaviour unchanged). The meters search 1024 samples per 64-sample chunk, so these run
+// on explicit 4-wide vectors (GCC and Clang vector extensions: SSE on x86, NEON on ARM) with four
+// independent accumulators to hide the compare latency.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p)
 {
-    float lanes[kLanes];
-    std::fill_n(lanes, kLanes, a[0]);
-    unsigned long i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-    {
-        for (unsigned long k = 0; k < kLanes; ++k)
-        {
-            const float x = a[i + k];
-            lanes[k] = x < lanes[k] ? x : lanes[k];
-        }
-    }
-    float result = lanes[0];
-    for (unsigned long k = 1; k < kLanes; ++k)
-        result = lanes[k] < result ? lanes[k] : result;
-    for (; i < n; ++i)
-        result = a[i] < result ? a[i] : result;
-    return result;
+    Float4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
 }
 
-inline float identity(float x)
+template <Reduction kind> inline float reduce(const float* a, unsigned long n)
 {
-    return x;
+    constexpr float start = reductionStart<kind>();
+    const Float4 startVector = {start, start, start, start};
+    const Int4 magnitudeMask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    Float4 acc[4] = {startVector, startVector, startVector, startVector};
+    unsigned long i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        for (unsigned long k = 0; k < 4; ++k)
+        {
+            Float4 x = load4(a + i + 4 * k);
+            if constexpr (kind == Reduction::Peak)
+                x = (Float4)((Int4)x & magnitudeMask);
+            // Compiles to one maxps/minps (or NEON fmax/fmin), with the same NaN rule as the scalar form.
+            if constexpr (kind == Reduction::Min)
+                acc[k] = x < acc[k] ? x : acc[k];
+            else
+                acc[k] = acc[k] < x ? x : acc[k];
+        }
+    }
+    // The accumulators never hold NaN, so they can be folded in any order: pairwise, which keeps the
+    // dependency chain short for the short arrays the meters pass.
+    const auto fold = [](Float4 x, Float4 y)
+    {
+        if constexpr (kind == Reduction::Min)
+            return y < x ? y : x;
+        else
+            return x < y ? y : x;
+    };
+    const Float4 m = fold(fold(acc[0], acc[1]), fold(acc[2], acc[3]));
+    const float folded = pick<kind>(pick<kind>(m[0], m[1]), pick<kind>(m[2], m[3]));
+    return reduceScalar<kind>(folded, a + i, n - i);
 }
-inline float magnitude(float x)
+#else
+template <Reduction kind> inline float reduce(const float* a, unsigned long n)
 {
-    return std::fabs(x);
+    return reduceScalar<kind>(reductionStart<kind>(), a, n);
 }
+#endif
 
 // First index holding `value`; 0 when no element equals it (an all-NaN array).
 inline unsigned long firstIndexOf(const float* a, float value, unsigned long n)
@@ -369,7 +400,7 @@ void SignalProcessing::log_ten(const float* a, float* out, unsigned long n)
 
 void SignalProcessing::peak(const float* a, float& result, unsigned long n)
 {
-    result = n == 0 ? 0.0f : reduceMax(a, n, magnitude);
+    result = n == 0 ? 0.0f : reduce<Reduction::Peak>(a, n);
 }
 
 void SignalProcessing::minMax(const float* a, float& minimum, float& maximum, unsigned long n)
@@ -380,18 +411,18 @@ void SignalProcessing::minMax(const float* a, float& minimum, float& maximum, un
         maximum = 0.0f;
         return;
     }
-    minimum = reduceMin(a, n);
-    maximum = reduceMax(a, n, identity);
+    minimum = reduce<Reduction::Min>(a, n);
+    maximum = reduce<Reduction::Max>(a, n);
 }
 
 void SignalProcessing::max(const float* a, float& result, unsigned long n)
 {
-    result = n == 0 ? 0.0f : reduceMax(a, n, identity);
+    result = n == 0 ? 0.0f : reduce<Reduction::Max>(a, n);
 }
 
 void SignalProcessing::min(const float* a, float& result, unsigned long n)
 {
-    result = n == 0 ? 0.0f : reduceMin(a, n);
+    result = n == 0 ? 0.0f : reduce<Reduction::Min>(a, n);
 }
 
 void SignalProcessing::max_index(const float* a, float& result, unsigned long& index, unsigned long n)
@@ -403,7 +434,7 @@ void SignalProcessing::max_index(const float* a, float& result, unsigned long& i
         return;
     }
     // Two passes: the vectorised search for the value, then a short scan for its first position.
-    result = reduceMax(a, n, identity);
+    result = reduce<Reduction::Max>(a, n);
     index = firstIndexOf(a, result, n);
 }
 
@@ -415,7 +446,7 @@ void SignalProcessing::min_index(const float* a, float& result, unsigned long& i
         index = 0;
         return;
     }
-    result = reduceMin(a, n);
+    result = reduce<Reduction::Min>(a, n);
     index = firstIndexOf(a, result, n);
 }
 
