@@ -1,7 +1,11 @@
 // The built VST3 bundle, loaded as a DAW loads it: name, parameters, layouts and saved state.
 #include "HostHarness.h"
+#include "RealtimeProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 using namespace HostHarness;
 
@@ -219,4 +223,70 @@ TEST_F(HostedVst3, StateRoundTripsEveryParameter)
         EXPECT_NE(texts[i], kExpectedParameters[i].defaultText);
         EXPECT_EQ(restoredParameters[i]->getText(restoredParameters[i]->getValue(), 128), texts[i]);
     }
+}
+
+TEST_F(HostedVst3, ALongRunWithAutomationMidiAndTransportChangesAllocatesNothingOfItsOwn)
+{
+    // Counted across the whole hosted call: JUCE's VST3 hosting, the plug-in's VST3 wrapper and
+    // our processor, all on this (the audio) thread. JUCE 7.0.5's VST3 wrapper itself makes one
+    // small temporary allocation in every process call (it copies a channel mapping while it
+    // remaps the host's buffers); everything beyond that one would be ours.
+    TestPlayHead playHead;
+    playHead.start(120.0, kSampleRate);
+    plugin->setPlayHead(&playHead);
+    setNormalised(*plugin, "MidiNotes", 1.0f);
+
+    auto* makeUp = findParameter(*plugin, "CompressorMakeUp");
+    auto* tune = findParameter(*plugin, "KickTune");
+    auto* step = findParameter(*plugin, "Step07");
+    ASSERT_TRUE(makeUp != nullptr && tune != nullptr && step != nullptr);
+
+    juce::AudioBuffer<float> buffer(4, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    RealtimeProbe::Counts counts;
+    int countedBlocks = 0;
+    const int blockSizes[] = {512, 480, 64, 1, 300};
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        const int length = blockSizes[block % 5];
+        buffer.setSize(4, length, false, false, true);
+        for (int i = 0; i < length; ++i)
+            buffer.setSample(0, i, 0.25f * std::sin(0.05f * static_cast<float>(block * 512 + i)));
+
+        midi.clear();
+        if (block % 4 == 0)
+        {
+            midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(1 + block % 127)),
+                          length / 2);
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, block % 128), length - 1);
+        }
+        if (block % 300 == 0)
+            playHead.info.setIsPlaying(!playHead.info.getIsPlaying());
+        if (block % 500 == 0)
+            playHead.info.setBpm(block % 1000 == 0 ? 120.0 : 93.0);
+
+        // The first blocks may size what JUCE's hosting and the engine make on first use.
+        const bool counted = block >= 20;
+        {
+            std::optional<RealtimeProbe::Scope> probe;
+            if (counted)
+            {
+                probe.emplace(counts);
+                ++countedBlocks;
+            }
+            const float t = static_cast<float>(block % 100) / 100.0f;
+            makeUp->setValueNotifyingHost(t);
+            tune->setValueNotifyingHost(1.0f - t);
+            if (block % 10 == 0)
+                step->setValueNotifyingHost(t);
+            plugin->processBlock(buffer, midi);
+        }
+        playHead.advance(length);
+    }
+    plugin->setPlayHead(nullptr);
+
+    EXPECT_EQ(counts.allocations, countedBlocks) << "allocations beyond the wrapper's one per call";
+    EXPECT_EQ(counts.frees, countedBlocks);
 }
