@@ -20,9 +20,25 @@ void Envelope::process(float* out, const float* triggers, const float* peaks, un
 {
     const float attackMs = attack[0];
     const float decayMs = decay[0];
-    // Samples per millisecond-weighted unit: step = peak * 1000 / (sr * time).
+    // step = peak * 1000 / (sr * time), in double precision; the times are fixed for the call, so
+    // the steps change only when a trigger brings a new peak.
     const double attackSamples = sampleRate * std::max(attackMs, 0.01f);
     const double decaySamples = sampleRate * std::max(decayMs, 0.01f);
+    const auto attackStepFor = [&](float p)
+    { return attackMs == 0.0f ? p : static_cast<float>(p * 1000.0 / attackSamples); };
+    const auto decayStepFor = [&](float p)
+    { return decayMs == 0.0f ? -p : static_cast<float>(-p * 1000.0 / decaySamples); };
+
+    // At rest and not triggered: the whole call is silent.
+    if (isIdle() && std::none_of(triggers, triggers + n, [](float t) { return t > 0.0f; }))
+    {
+        SignalProcessing::clear(out, n);
+        gate = false;
+        return;
+    }
+
+    float attackStep = attackStepFor(peak);
+    float decayStep = decayStepFor(peak);
 
     // The ceiling is the full-scale maximum until an attack in this call has
     // aimed at a peak; from then on the level may not pass that peak.
@@ -35,6 +51,8 @@ void Envelope::process(float* out, const float* triggers, const float* peaks, un
         {
             stage = kAttack;
             peak = peaks[i];
+            attackStep = attackStepFor(peak);
+            decayStep = decayStepFor(peak);
         }
 
         float step = 0.0f;
@@ -43,7 +61,7 @@ void Envelope::process(float* out, const float* triggers, const float* peaks, un
             if (peak > level)
             {
                 // A zero attack jumps straight to the peak.
-                step = attackMs == 0.0f ? peak : static_cast<float>(peak * 1000.0 / attackSamples);
+                step = attackStep;
                 upper = peak;
             }
             else
@@ -53,7 +71,7 @@ void Envelope::process(float* out, const float* triggers, const float* peaks, un
         }
         if (stage == kDecay && level != 0.0f)
         {
-            step = decayMs == 0.0f ? -peak : static_cast<float>(-peak * 1000.0 / decaySamples);
+            step = decayStep;
         }
 
         gate = high;
