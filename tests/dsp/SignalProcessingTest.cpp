@@ -200,6 +200,92 @@ TEST(SignalProcessingTest, TruncRoundAndFracAgreeWithTheLibraryAcrossTheFloatRan
     EXPECT_EQ(mismatches, 0u);
 }
 
+struct AccuracyCase
+{
+    std::string name;
+    std::function<void(const float* a, float* out, unsigned long n)> run;
+    std::function<double(double)> exact;
+};
+
+class AccuracyTest : public ::testing::TestWithParam<AccuracyCase>
+{
+};
+
+// tanh, sin and cos are computed without the C library (which would be a call per element): they must
+// stay within 2 ulp of the exact value over the whole float range, sampled with a prime stride that
+// reaches every exponent and both signs.
+TEST_P(AccuracyTest, StaysWithinTwoUlpAcrossTheFloatRange)
+{
+    Floats in;
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4093)
+    {
+        const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (std::isfinite(x))
+            in.push_back(x);
+    }
+    Floats out(in.size());
+    GetParam().run(in.data(), out.data(), in.size());
+    double worst = 0.0;
+    float worstAt = 0.0f;
+    for (unsigned long i = 0; i < in.size(); ++i)
+    {
+        const double exact = GetParam().exact(static_cast<double>(in[i]));
+        const float rounded = static_cast<float>(exact);
+        const double ulp =
+            std::nextafter(std::fabs(rounded), std::numeric_limits<float>::infinity()) - std::fabs(rounded);
+        const double error = std::fabs(static_cast<double>(out[i]) - exact) / ulp;
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = in[i];
+        }
+    }
+    EXPECT_LE(worst, 2.0) << GetParam().name << " at " << worstAt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, AccuracyTest,
+    ::testing::Values(AccuracyCase{"tanh", [](auto a, auto o, auto n) { SP::tanh(a, o, n); },
+                                   [](double x) { return std::tanh(x); }},
+                      AccuracyCase{"sin", [](auto a, auto o, auto n) { SP::sin(a, o, n); },
+                                   [](double x) { return std::sin(x); }},
+                      AccuracyCase{"cos", [](auto a, auto o, auto n) { SP::cos(a, o, n); },
+                                   [](double x) { return std::cos(x); }}),
+    [](const ::testing::TestParamInfo<AccuracyCase>& param) { return param.param.name; });
+
+TEST(SignalProcessingTest, TanhSinAndCosSpecialValues)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Floats in = {inf, -inf, 20.0f, -9.5f, -0.0f, 1e-30f, nan};
+    Floats out(in.size());
+    SP::tanh(in.data(), out.data(), in.size());
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[1], -1.0f);
+    EXPECT_EQ(out[2], 1.0f);
+    EXPECT_EQ(out[3], -1.0f);
+    EXPECT_TRUE(out[4] == 0.0f && std::signbit(out[4])) << "tanh(-0) is -0";
+    EXPECT_EQ(out[5], 1e-30f);
+    EXPECT_TRUE(std::isnan(out[6]));
+
+    // In place, with arguments beyond the vector range (and infinities, NaN) among ordinary ones in the
+    // same block: each element must match the library's value for its own input.
+    Floats mixed = {0.5f, 1e5f, -2.0f, inf, 3e4f, nan, -8192.5f, 8191.0f, -0.0f};
+    const Floats original = mixed;
+    SP::sin(mixed.data(), mixed.data(), mixed.size());
+    for (unsigned long i = 0; i < mixed.size(); ++i)
+    {
+        if (std::isnan(std::sin(original[i])))
+            EXPECT_TRUE(std::isnan(mixed[i])) << original[i];
+        else
+            EXPECT_NEAR(mixed[i], std::sin(original[i]), 2e-7f) << original[i];
+    }
+    EXPECT_TRUE(std::signbit(mixed[8])) << "sin(-0) is -0";
+    SP::cos(original.data(), mixed.data(), mixed.size());
+    EXPECT_NEAR(mixed[1], std::cos(1e5f), 2e-7f);
+    EXPECT_EQ(mixed[8], 1.0f);
+}
+
 // Each element comes from start + i * step; repeated addition would drift by many ulps after 4096 steps.
 TEST(SignalProcessingTest, RampIsComputedFromTheIndex)
 {

@@ -47,6 +47,157 @@ inline float roundFloat(float x)
     return std::bit_cast<float>((signedBits & small) | (bits & ~small));
 }
 
+// Bitwise select: a where mask is all ones, b where it is 0. Selecting through integers instead of a
+// float ?: keeps GCC's vectoriser willing when the arms hold float arithmetic.
+inline float selectBits(std::uint32_t mask, float a, float b)
+{
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
+                                (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
+inline std::uint32_t maskIf(bool condition)
+{
+    return condition ? ~0u : 0u;
+}
+
+// 2^n for integral n in -126 ... 127, written straight into the exponent field.
+inline float powerOfTwo(std::int32_t n)
+{
+    return std::bit_cast<float>(static_cast<std::uint32_t>(n + 127) << 23);
+}
+
+// e^x within 1 ulp, vectorisable (the library's expf is a call per element). Range reduction
+// x = n ln2 + r with ln2 in two parts, a degree-6 polynomial for e^r on |r| <= ln2 / 2, then 2^n in two
+// factors so that results in the subnormal range and overflow to infinity come out right.
+inline float expFloat(float x)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t isNan = maskIf((bits & kMagnitudeBits) > 0x7f800000u);
+    // Outside -104 ... 89 the result is 0 or infinity anyway; the clamp keeps n within the exponent range.
+    float v = std::bit_cast<float>(bits & ~isNan);
+    v = selectBits(maskIf(v < -104.0f), -104.0f, v);
+    v = selectBits(maskIf(89.0f < v), 89.0f, v);
+    const float n = roundFloat(v * 1.44269504088896341f);
+    float r = v - n * 0.693359375f;
+    r = r - n * -2.12194440e-4f;
+    float p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const float e = p * (r * r) + r + 1.0f;
+    const auto k = static_cast<std::int32_t>(n);
+    const std::int32_t half = k / 2;
+    return selectBits(isNan, x, e * powerOfTwo(half) * powerOfTwo(k - half));
+}
+
+// tanh within 1.5 ulp, vectorisable; the library's tanhf costs several times more per element and the
+// kick's saturator runs it on every sample. Small |x| use an odd polynomial, larger ones
+// 1 - 2 / (e^2|x| + 1) with the sign of x (which reaches exactly 1 once e^2|x| overflows).
+inline float tanhFloat(float x)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    const float magnitude = std::bit_cast<float>(bits & kMagnitudeBits);
+    const float e = expFloat(2.0f * magnitude);
+    const float large =
+        std::bit_cast<float>(std::bit_cast<std::uint32_t>(1.0f - 2.0f / (e + 1.0f)) | (bits & kSignBit));
+    const float z = x * x;
+    float p = -5.70498872745e-3f;
+    p = p * z + 2.06390887954e-2f;
+    p = p * z - 5.37397155531e-2f;
+    p = p * z + 1.33314422036e-1f;
+    p = p * z - 3.33332819422e-1f;
+    // tanh keeps the sign of x, which the sum alone loses for -0.
+    const float small = p * z * x + x;
+    const float signedSmall =
+        std::bit_cast<float>((std::bit_cast<std::uint32_t>(small) & kMagnitudeBits) | (bits & kSignBit));
+    return selectBits(maskIf(magnitude > 0.625f), large, signedSmall);
+}
+
+// sin and cos within 2 ulp for |x| <= kTrigVectorLimit, vectorisable; the oscillators run them on every
+// sample. Reduction by multiples of pi/4 in double (pi/4 split so that j * hi is exact for j < 2^14),
+// which keeps the relative error small next to the zeros too; then the Cephes polynomials for sin and
+// cos on |r| <= pi/4, chosen and signed by the octant. Larger, infinite and NaN inputs give a
+// meaningless value here and are redone by the library (trigonometry() below).
+constexpr float kTrigVectorLimit = 8192.0f;
+
+inline float sinPolynomial(float r, float z)
+{
+    float p = -1.9515295891e-4f;
+    p = p * z + 8.3321608736e-3f;
+    p = p * z - 1.6666654611e-1f;
+    return p * z * r + r;
+}
+
+inline float cosPolynomial(float z)
+{
+    float p = 2.443315711809948e-5f;
+    p = p * z - 1.388731625493765e-3f;
+    p = p * z + 4.166664568298827e-2f;
+    return p * z * z - 0.5f * z + 1.0f;
+}
+
+template <bool cosine> inline float trigFloat(float x)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t inRange =
+        maskIf((bits & kMagnitudeBits) <= std::bit_cast<std::uint32_t>(kTrigVectorLimit));
+    const float magnitude = std::bit_cast<float>(bits & kMagnitudeBits & inRange);
+    // Nearest even multiple j of pi/4 (in octants), so that |r| <= pi/4.
+    const std::int32_t j = (static_cast<std::int32_t>(magnitude * 1.27323954473516f) + 1) & ~1;
+    const double octants = static_cast<double>(j);
+    const double reduced = static_cast<double>(magnitude) - octants * 0x1.921fb544p-1;
+    const float r = static_cast<float>(reduced - octants * 3.038550253253096e-11);
+    const float z = r * r;
+    const auto octant = static_cast<std::uint32_t>(j);
+    std::uint32_t sign = 0;
+    std::uint32_t useCos = 0;
+    if constexpr (cosine)
+    {
+        // j mod 8 = 0: cos r, 2: -sin r, 4: -cos r, 6: sin r.
+        sign = ((octant + 2) & 4u) << 29;
+        useCos = maskIf((octant & 2u) == 0);
+    }
+    else
+    {
+        // j mod 8 = 0: sin r, 2: cos r, 4: -sin r, 6: -cos r; sin is odd.
+        sign = ((octant & 4u) << 29) ^ (bits & kSignBit);
+        useCos = maskIf((octant & 2u) != 0);
+    }
+    const float value = selectBits(useCos, cosPolynomial(z), sinPolynomial(r, z));
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) ^ sign);
+}
+
+template <bool cosine> void trigonometry(const float* a, float* out, unsigned long n)
+{
+    // Works in blocks whose input is saved first: an in-place call overwrites a before the rare
+    // out-of-range elements are redone from it.
+    constexpr unsigned long kBlock = 64;
+    float saved[kBlock];
+    for (unsigned long pos = 0; pos < n; pos += kBlock)
+    {
+        const unsigned long count = std::min(kBlock, n - pos);
+        std::memcpy(saved, a + pos, count * sizeof(float));
+        std::uint32_t outside = 0;
+        for (unsigned long i = 0; i < count; ++i)
+        {
+            out[pos + i] = trigFloat<cosine>(saved[i]);
+            outside |= (std::bit_cast<std::uint32_t>(saved[i]) & kMagnitudeBits) >
+                               std::bit_cast<std::uint32_t>(kTrigVectorLimit)
+                           ? 1u
+                           : 0u;
+        }
+        if (outside == 0)
+            continue;
+        for (unsigned long i = 0; i < count; ++i)
+        {
+            if (!(std::fabs(saved[i]) <= kTrigVectorLimit))
+                out[pos + i] = cosine ? std::cos(saved[i]) : std::sin(saved[i]);
+        }
+    }
+}
+
 // The reductions (peak, max, min) ignore NaN elements: a comparison with NaN is false, so a NaN never
 // replaces the running result. An array of nothing but NaN gives the starting value (0 for peak, -inf
 // for max, +inf for min).
@@ -364,20 +515,18 @@ void SignalProcessing::tableRead(const float* index, const float* table, unsigne
 
 void SignalProcessing::cos(const float* a, float* out, unsigned long n)
 {
-    for (unsigned long i = 0; i < n; ++i)
-        out[i] = std::cos(a[i]);
+    trigonometry<true>(a, out, n);
 }
 
 void SignalProcessing::sin(const float* a, float* out, unsigned long n)
 {
-    for (unsigned long i = 0; i < n; ++i)
-        out[i] = std::sin(a[i]);
+    trigonometry<false>(a, out, n);
 }
 
 void SignalProcessing::tanh(const float* a, float* out, unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
-        out[i] = std::tanh(a[i]);
+        out[i] = tanhFloat(a[i]);
 }
 
 void SignalProcessing::exp(const float* a, float* out, unsigned long n)
