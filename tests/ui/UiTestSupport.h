@@ -1,0 +1,164 @@
+#pragma once
+
+// Shared helpers of the UI tests: a real processor of ours with its parameter tree, synthesised
+// mouse events, and PNG snapshots for a person to look at.
+
+#include "Basics/PluginProcessor.h"
+#include "Common/Parameters/Parameter.h"
+#include "Common/Parameters/ParameterList.h"
+#include "LookAndFeel/CommonLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace juce
+{
+// JUCE's own message pump step (its modal loops are compiled out of the plug-in's shared code).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace uitest
+{
+// Parameter ids of the product's table.
+enum Id
+{
+    Trigger = 0,
+    Step01 = 1,
+    Step16 = 16,
+    StepsPerBeat = 17,
+    SequenceLength = 18,
+    Groove = 19,
+    KickWaveform = 20,
+    KickHardness = 21,
+    KickTune = 22,
+    KickBody = 23,
+    KickImpact = 24,
+    KickPunch = 25,
+    KickPunchDecay = 26,
+    KickDecay = 27,
+    KickVolume = 28,
+    GhostMode = 29,
+    CompressorAttack = 30,
+    CompressorRelease = 31,
+    CompressorThreshold = 32,
+    CompressorRatio = 33,
+    CompressorMakeUp = 34,
+    MidiNotes = 35,
+    KickPeak = 36,
+    SourcePeak = 37
+};
+
+// Our processor, made by the plug-in's creation function, as a host would.
+struct ProcessorFixture
+{
+    ProcessorFixture() : processor(dynamic_cast<PluginProcessor*>(createPluginFilter()))
+    {
+        // The design height of this product's window without page selector or keyboard.
+        CommonLookAndFeel::initValues(330.0f, false, false);
+    }
+
+    PluginProcessor& get() { return *processor; }
+    juce::AudioProcessorValueTreeState& tree() { return processor->getValueTreeState(); }
+    ParameterList& list() { return *processor->getParameters(); }
+    Parameter* parameter(int id) { return list().getDSPParameter(id); }
+    ParameterBase* entry(int id) { return list().parameters.at(static_cast<size_t>(id)); }
+    juce::RangedAudioParameter& host(int id) { return *tree().getParameter(juce::String(entry(id)->name)); }
+    // The host parameter's plain value.
+    float value(int id)
+    {
+        auto& h = host(id);
+        return h.convertFrom0to1(h.getValue());
+    }
+    void setValue(int id, float v)
+    {
+        auto& h = host(id);
+        h.setValueNotifyingHost(h.convertTo0to1(v));
+    }
+
+    std::unique_ptr<PluginProcessor> processor;
+};
+
+// Delivers every message already posted (async clicks, callAsync).
+inline void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+}
+
+enum class Button
+{
+    left,
+    right
+};
+
+// A mouse event on `target` at `position` (target coordinates), as JUCE would deliver it.
+inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position, Button button,
+                                   juce::Point<float> downPosition, int clicks = 1, bool dragged = false,
+                                   juce::Component* eventComponent = nullptr)
+{
+    const auto mods = juce::ModifierKeys(button == Button::left ? juce::ModifierKeys::leftButtonModifier
+                                                                : juce::ModifierKeys::rightButtonModifier);
+    const auto now = juce::Time::getCurrentTime();
+    auto* component = eventComponent != nullptr ? eventComponent : &target;
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, component,
+                            component, now, downPosition, now, clicks, dragged);
+}
+
+// A press and release at one point (mouseUp carries the button that was released).
+inline void click(juce::Component& target, juce::Point<float> position, Button button = Button::left)
+{
+    target.mouseDown(mouseEvent(target, position, button, position));
+    target.mouseUp(mouseEvent(target, position, button, position));
+}
+
+// Where the pictures go.
+inline juce::File snapshotDirectory()
+{
+    juce::File dir(BRIMVALE_UI_SNAPSHOT_DIR);
+    dir.createDirectory();
+    return dir;
+}
+
+// Paints the component (on the editor's background, at scale 1) and writes it as <name>.png.
+// Returns the picture.
+inline juce::Image snapshot(juce::Component& component, const std::string& name)
+{
+    juce::Image image(juce::Image::ARGB, std::max(1, component.getWidth()),
+                      std::max(1, component.getHeight()), true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(Korven::background);
+        component.paintEntireComponent(g, true);
+    }
+    auto file = snapshotDirectory().getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    return image;
+}
+
+// Fraction of the pixels of `area` whose colour is close to `colour` (each channel within 40).
+inline float coverage(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    area = area.getIntersection(image.getBounds());
+    if (area.isEmpty())
+        return 0.0f;
+    int hits = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            if (std::abs(p.getRed() - colour.getRed()) < 40 &&
+                std::abs(p.getGreen() - colour.getGreen()) < 40 &&
+                std::abs(p.getBlue() - colour.getBlue()) < 40)
+                ++hits;
+        }
+    return static_cast<float>(hits) / static_cast<float>(area.getWidth() * area.getHeight());
+}
+} // namespace uitest

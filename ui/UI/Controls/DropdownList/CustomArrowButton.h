@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A triangular arrow button in a colour of ours, with a soft shadow that tightens when pressed.
+// direction: fraction of a full turn (0 points right, 0.5 left).
+class CustomArrowButton : public juce::ArrowButton
+{
+public:
+    CustomArrowButton(const juce::String& name, float direction, juce::Colour colour);
+
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+    void setColor(juce::Colour newColour);
+    juce::Colour getColor() const { return colour; }
+    const juce::Path& getArrowPath() const { return path; }
+
+private:
+    juce::Colour colour;
+    juce::Path path;
+};
