@@ -369,6 +369,17 @@ TEST(SignalProcessingTest, ReductionsFindExtremesAnywhere)
     SP::max(twice.data(), value, kN);
     EXPECT_EQ(value, 3.0f);
 
+    // NaN elements are skipped, in the vector body and the tail alike.
+    Floats withNan = kB;
+    withNan[0] = withNan[20] = withNan[kN - 1] = std::numeric_limits<float>::quiet_NaN();
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    SP::minMax(withNan.data(), lowest, highest, kN);
+    SP::peak(withNan.data(), value, kN);
+    EXPECT_EQ(lowest, kB[1]);
+    EXPECT_EQ(highest, kB[kN - 2]);
+    EXPECT_EQ(value, kB[kN - 2]);
+
     const Floats all = {3.0f, -4.0f};
     SP::rms(all.data(), value, 2);
     EXPECT_FLOAT_EQ(value, std::sqrt(12.5f));

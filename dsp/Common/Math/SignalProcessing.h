@@ -50,6 +50,9 @@ public:
     static void tableRead(const float* index, const float* table, unsigned long tableLength, float* out,
                           unsigned long n);
 
+    // cos, sin and tanh are this library's own vectorised versions, within 2 ulp of the exact value
+    // (sin and cos hand arguments beyond 8192 in magnitude to the C library); exp and the logarithms are
+    // the C library's.
     static void cos(const float* a, float* out, unsigned long n);
     static void sin(const float* a, float* out, unsigned long n);
     static void tanh(const float* a, float* out, unsigned long n);
@@ -57,7 +60,8 @@ public:
     static void log(const float* a, float* out, unsigned long n);
     static void log_ten(const float* a, float* out, unsigned long n);
 
-    // Reductions. With n = 0: peak, max and rms give 0, min gives 0, minMax gives 0 and 0.
+    // Reductions. NaN elements are ignored (an all-NaN array gives 0 for peak, -inf for max, +inf for
+    // min). With n = 0 every result is 0 and every index 0.
     static void peak(const float* a, float& result, unsigned long n);
     static void minMax(const float* a, float& minimum, float& maximum, unsigned long n);
     static void max(const float* a, float& result, unsigned long n);
