@@ -132,10 +132,12 @@ void BM_PeakMeter(benchmark::State& state)
 }
 BENCHMARK(BM_PeakMeter)->Apply(sliceSizes);
 
-void BM_GainBuffer(benchmark::State& state)
+// A flat decibel buffer (the usual case: the parameter is not ramping) and a ramping one.
+void gainBuffer(benchmark::State& state, float slope)
 {
     Buffers buffers;
-    Buffer<float> decibels(Buffer<float>::kMaxSamples, -3.0f);
+    Buffer<float> decibels;
+    SignalProcessing::ramp(-3.0f, slope, decibels.get(), decibels.size());
     Gain gain;
     const auto n = static_cast<unsigned long>(state.range(0));
     for (auto _ : state)
@@ -145,7 +147,18 @@ void BM_GainBuffer(benchmark::State& state)
     }
     setSamples(state, n);
 }
-BENCHMARK(BM_GainBuffer)->Apply(sliceSizes);
+
+void BM_GainFlatBuffer(benchmark::State& state)
+{
+    gainBuffer(state, 0.0f);
+}
+BENCHMARK(BM_GainFlatBuffer)->Apply(sliceSizes);
+
+void BM_GainRampingBuffer(benchmark::State& state)
+{
+    gainBuffer(state, 0.001f);
+}
+BENCHMARK(BM_GainRampingBuffer)->Apply(sliceSizes);
 
 void BM_PhasorFrequencyBuffer(benchmark::State& state)
 {

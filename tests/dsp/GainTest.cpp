@@ -59,6 +59,30 @@ TEST(GainTest, BufferValuesAreQuantisedNearOneHundredDecibels)
     EXPECT_NE(out[1], 1.0f);
 }
 
+// A flat buffer takes a shortcut (one factor for the slice); it must give exactly the factors of the
+// per-sample path, which a buffer differing in its last sample takes.
+TEST(GainTest, FlatBufferGivesTheSameFactorsAsVaryingOne)
+{
+    for (float decibels : {-6.0f, 0.3f, -47.11f, 12.0f})
+    {
+        Floats audio(64);
+        for (unsigned long i = 0; i < audio.size(); ++i)
+            audio[i] = 0.01f * static_cast<float>(i) - 0.3f;
+        Floats varying(64, decibels);
+        varying[63] = decibels + 1.0f;
+        const Floats flat = applyBuffer(Floats(64, decibels), audio);
+        const Floats perSample = applyBuffer(varying, audio);
+        for (unsigned long i = 0; i < 63; ++i)
+            ASSERT_EQ(flat[i], perSample[i]) << decibels << " dB, sample " << i;
+    }
+
+    Floats withNan(8, -6.0f);
+    withNan[3] = std::nanf("");
+    const Floats out = applyBuffer(withNan, Floats(8, 1.0f));
+    EXPECT_TRUE(std::isnan(out[3]));
+    EXPECT_NEAR(out[4], 0.501187f, 1e-6f);
+}
+
 TEST(GainTest, NullBufferLeavesAudioAndLongSlicesAreFullyProcessed)
 {
     Gain gain;

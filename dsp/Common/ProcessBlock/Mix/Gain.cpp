@@ -21,8 +21,26 @@ void Gain::process(float* audio, unsigned long n, GainParameters p)
     for (unsigned long pos = 0; pos < n; pos += scratch.size())
     {
         const unsigned long count = std::min(scratch.size(), n - pos);
+        const float* decibels = p.buffer + pos;
+
+        // A gain buffer is usually flat (its parameter is not ramping): then one exp serves the whole
+        // piece, with exactly the factor every sample would get. NaN compares unequal, so a buffer
+        // holding one takes the per-sample path.
+        const float first = decibels[0];
+        unsigned int differs = 0;
+        for (unsigned long i = 0; i < count; ++i)
+            differs |= decibels[i] != first ? 1u : 0u;
+        if (differs == 0)
+        {
+            const float exponent = ((first + 100.0f) - 100.0f) * kDecibelToExponent;
+            float factor = 0.0f;
+            SignalProcessing::exp(&exponent, &factor, 1);
+            SignalProcessing::mul_s(audio + pos, factor, audio + pos, count);
+            continue;
+        }
+
         float* factor = scratch.get();
-        SignalProcessing::add_s(p.buffer + pos, 100.0f, factor, count);
+        SignalProcessing::add_s(decibels, 100.0f, factor, count);
         SignalProcessing::add_s(factor, -100.0f, factor, count);
         SignalProcessing::mul_s(factor, kDecibelToExponent, factor, count);
         SignalProcessing::exp(factor, factor, count);
