@@ -186,6 +186,18 @@ TEST(ClockTest, UnusableHostContextFiresNothing)
     }
 }
 
+// Steps per beat so small or so large that a step spans no whole tick or sample, or more samples than
+// a double counts exactly, also fire nothing.
+TEST(ClockTest, ExtremeStepsPerBeatFireNothing)
+{
+    for (double stepsPerBeat : {1e-300, 1e-12, 200.0, 1e300})
+    {
+        Clock clock;
+        prepare(clock, stepsPerBeat);
+        EXPECT_TRUE(ticks(clock, timeline(), 2048).empty()) << stepsPerBeat;
+    }
+}
+
 TEST(ClockTest, ProbabilityDecidesWhetherADueTickFires)
 {
     Clock never;

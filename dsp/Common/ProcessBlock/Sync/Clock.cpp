@@ -113,12 +113,13 @@ void Clock::processSynchronised(float* out, unsigned long n, unsigned long offse
     if (!isExactInteger(beatLength))
         return;
     const auto samplesPerBeat = static_cast<std::int64_t>(beatLength);
-    const auto ticksPerStep =
-        static_cast<std::int64_t>(std::round(static_cast<double>(ticksPerBeat) / steps));
-    const auto samplesPerStep =
-        static_cast<std::int64_t>(std::floor(static_cast<double>(samplesPerBeat) / steps));
-    if (ticksPerStep < 1 || samplesPerStep < 1)
+    const double tickSpan = std::round(static_cast<double>(ticksPerBeat) / steps);
+    const double stepSpan = std::floor(static_cast<double>(samplesPerBeat) / steps);
+    // A step shorter than one tick or one sample has no boundary to find (and would divide by 0).
+    if (!(tickSpan >= 1.0) || !(stepSpan >= 1.0) || !isExactInteger(tickSpan) || !isExactInteger(stepSpan))
         return;
+    const auto ticksPerStep = static_cast<std::int64_t>(tickSpan);
+    const auto samplesPerStep = static_cast<std::int64_t>(stepSpan);
     const double beatsPerSample = (tempo / 60.0) * (1.0 / sr);
 
     // The slice must keep its sample index and its ticks within exact integers from start to end.
