@@ -11,6 +11,7 @@
 #include <vector>
 
 class ParameterList;
+class PresetManager;
 
 // The host-facing processor: owns the engine kernel, the host parameter tree and the undo manager.
 // It publishes the kernel's engine parameters as host parameters, forwards every host change to the
@@ -95,6 +96,9 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() { return parameters; }
     juce::UndoManager& getUndoManager() { return undoManager; }
     const std::string& getProductIdentifier() const { return productIdentifier; }
+    // The preset manager the editor, its header and its preset browser work on; null while the
+    // processor has none (the editor then shows the preset controls without a catalogue).
+    virtual PresetManager* getPresetManager() { return nullptr; }
 
     // Editor state kept while the editor window is closed.
     int currentPageIndex = 0;
