@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,17 +23,20 @@ static void BM_EngineProcess(benchmark::State& state)
     kernel.setBuffers({&mainBus}, {&mainBus, &secondBus});
     kernel.transportState.playing = true;
 
+    // The input is made once so that the loop measures the engine, not the test signal.
+    std::vector<float> source(slice * 64);
+    for (unsigned long i = 0; i < source.size(); ++i)
+    {
+        source[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
+    }
+
     const double beatsPerSample = 120.0 / 60.0 / sampleRate;
     unsigned long position = 0;
-    float phase = 0.0f;
     for (auto _ : state)
     {
-        for (unsigned long i = 0; i < slice; ++i)
-        {
-            left[i] = right[i] = 0.25f * std::sin(phase);
-            phase += 0.05f;
-        }
-        phase = std::fmod(phase, 6.2831855f);
+        const float* in = source.data() + (position % source.size());
+        std::copy(in, in + slice, left.begin());
+        std::copy(in, in + slice, right.begin());
         kernel.musicalContext.positionInQuarterNotes = static_cast<double>(position) * beatsPerSample;
         kernel.process(slice, 0, 0);
         kernel.process(slice, 0, 1);
