@@ -161,6 +161,23 @@ TEST(ProcessorBuffers, HandsTheKernelPointersToSampleZeroOfEachBus)
     }
 }
 
+TEST(ProcessorBuffers, TheKernelRunsWithDenormalsFlushed)
+{
+    RecordingProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(4, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent(noteOn(), 200);
+
+    ASSERT_FALSE(juce::FloatVectorOperations::areDenormalsDisabled());
+    processor.processBlock(buffer, midi);
+
+    EXPECT_EQ(processor.recorder().calls.size(), 4u);
+    EXPECT_TRUE(processor.recorder().denormalsFlushed);
+    EXPECT_FALSE(juce::FloatVectorOperations::areDenormalsDisabled()) << "restored after the block";
+}
+
 TEST(ProcessorBuffers, ADisabledSecondOutputGetsNullPointersButIsStillCalled)
 {
     RecordingProcessor processor;

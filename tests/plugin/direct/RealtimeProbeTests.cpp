@@ -20,8 +20,10 @@ TEST(RealtimeProbe, SeesAllocationsFreesAndLocksOfTheWatchedThread)
         // Keep the optimiser from eliding the allocations.
         asm volatile("" : : "g"(block.get()), "g"(heap.get()) : "memory");
     }
-    EXPECT_GE(counts.allocations, 2);
-    EXPECT_GE(counts.frees, 2); // both are released before the scope closes
+    // Both are released before the scope closes; malloc itself is seen only where it is interposed.
+    const int64_t expected = RealtimeProbe::countsMallocAndMutexes() ? 2 : 1;
+    EXPECT_GE(counts.allocations, expected);
+    EXPECT_GE(counts.frees, expected);
     if (RealtimeProbe::countsMallocAndMutexes())
     {
         EXPECT_GE(counts.mutexLocks, 1);

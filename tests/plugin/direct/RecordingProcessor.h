@@ -71,6 +71,7 @@ public:
     void process(unsigned long frames, unsigned long offset, long bus) override
     {
         DSPKernel::process(frames, offset, bus);
+        denormalsFlushed = denormalsFlushed && juce::FloatVectorOperations::areDenormalsDisabled();
         calls.push_back({offset, frames, bus, inputs.at(0)->left, outputs.at(0)->left, outputs.at(1)->left,
                          outputs.at(1)->right});
     }
@@ -78,6 +79,7 @@ public:
     std::vector<Call> calls;
     std::vector<Midi> midi;
     int clears = 0;
+    bool denormalsFlushed = true; // in every process call so far
     float lastMode = -1.0f;
 };
 
