@@ -1,0 +1,579 @@
+#include "PresetTestSupport.h"
+
+#include <algorithm>
+
+using namespace presettest;
+
+namespace
+{
+const char* const factoryNames[] = {
+    "Restless",    "Shift",      "Hunter",        "Ternary Cutter",    "Montelson",   "Techno",  "Soft Hard",
+    "Groovyxtrem", "Punch",      "Math",          "Is That Too Much?", "The Gater",   "Muffled", "Triplets",
+    "Sub",         "Deep",       "Groove",        "Distortion",        "Jig",         "Short",   "Hip hop",
+    "Lazers",      "Industrial", "Two bars drop", "Peaky Destruction", "Giant Steps", "Zap",     "Rave",
+    "Shuffle",     "Polyrythm"};
+
+juce::StringArray fileNamesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*"))
+    {
+        names.add(f.getFileName());
+    }
+    names.sort(false);
+    return names;
+}
+
+// A preset file holding one value.
+void writePreset(const juce::File& file, const juce::String& key, float value)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText("<plist version=\"1.0\"><dict><key>" + key + "</key><real>" + juce::String(value) +
+                         "</real></dict></plist>");
+}
+
+using PresetManagerTest = PresetTest;
+} // namespace
+
+TEST_F(PresetManagerTest, FreshInstanceStartsOnDefaultWithTheFactoryCatalogue)
+{
+    FakeProcessor p;
+    const PresetManager& m = *p.manager;
+
+    std::vector<juce::String> expected;
+    for (const char* name : factoryNames)
+    {
+        expected.push_back(juce::String(name).toUpperCase());
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.insert(expected.begin(), "DEFAULT");
+    EXPECT_EQ(p.names(m.presets), expected);
+
+    ASSERT_EQ(m.presets.size(), 31u);
+    EXPECT_TRUE(m.presets[0]->isDefault());
+    EXPECT_EQ(m.currentPreset, m.presets[0]);
+    EXPECT_EQ(m.displayedPreset, m.presets[0]);
+    EXPECT_FALSE(m.modified);
+
+    std::vector<juce::String> directoryNames;
+    for (auto* d : m.directories)
+    {
+        directoryNames.push_back(d->name);
+    }
+    EXPECT_EQ(directoryNames, (std::vector<juce::String>{"ALL", "USER", "FAVOURITES", "FACTORY"}));
+    PresetDirectory* factory = m.directories[3];
+    EXPECT_EQ(factory->type, PresetDirectory::Factory);
+    EXPECT_EQ(factory->presetCount, 30u);
+    for (auto* preset : m.presets)
+    {
+        if (!preset->isDefault())
+        {
+            EXPECT_EQ(preset->source, PresetSource::BundledArchive);
+            EXPECT_EQ(preset->directory, factory);
+            EXPECT_EQ(preset->tags, (std::vector<juce::String>{"ALL", "FACTORY"}));
+            EXPECT_TRUE(preset->categories.empty());
+        }
+    }
+    EXPECT_EQ(m.userDirectory->packName, "User Presets");
+    EXPECT_EQ(m.userDirectory->packDescription, "Your own amazing presets!");
+    EXPECT_TRUE(m.userDirectory->packImage.isValid());
+    EXPECT_TRUE(userPresetsFolder().isDirectory());
+    EXPECT_TRUE(fileNamesIn(userPresetsFolder()).isEmpty());
+}
+
+TEST_F(PresetManagerTest, FiltersByViewCategoryAndSearch)
+{
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    ASSERT_TRUE(m.savePresetAs("My Kick", {"Techno"}));
+    PresetDirectory* factory = m.directories[3];
+    PresetDirectory* user = m.directories[1];
+    PresetDirectory* favourites = m.directories[2];
+    p.find("ZAP")->setIsFavorite(true);
+
+    struct Case
+    {
+        PresetDirectory* view;
+        std::vector<juce::String> categories;
+        const char* search;
+        std::vector<juce::String> expected; // empty with a count: checked by count only
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {nullptr, {}, "hop", {"HIP HOP"}, 1},
+        {nullptr, {}, "HoP", {"HIP HOP"}, 1},
+        {nullptr, {}, "", {}, 32},
+        {factory, {}, "", {}, 30},
+        {factory, {}, "default", {}, 0},
+        {user, {}, "", {"MY KICK"}, 1},
+        {favourites, {}, "", {"ZAP"}, 1},
+        {nullptr, {"techno"}, "", {"MY KICK"}, 1},
+        {factory, {"techno"}, "", {}, 0},
+        {nullptr, {"Techno"}, "", {}, 0}, // categories compare exactly; files keep them in lower case
+        {nullptr, {"dark", "techno"}, "kick", {"MY KICK"}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        m.selectedDirectory = c.view;
+        m.selectedCategories = c.categories;
+        m.searchText = c.search;
+        const auto shown = m.filterPresets();
+        const juce::String label = (c.view != nullptr ? c.view->name : "none") + " / " + c.search;
+        EXPECT_EQ(shown.size(), c.count) << label;
+        if (!c.expected.empty())
+        {
+            EXPECT_EQ(p.names(shown), c.expected) << label;
+        }
+        if (c.view == factory)
+        {
+            EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](Preset* x) { return x->isDefault(); }));
+        }
+    }
+}
+
+TEST_F(PresetManagerTest, LoadingAPresetSetsEveryParameterAndUnmentionedOnesToDefault)
+{
+    FakeProcessor p;
+    p.set("KickVolume", -20.0f);
+    p.set("Step02", 100.0f);
+
+    ASSERT_TRUE(p.manager->setPreset(p.find("TECHNO")));
+    EXPECT_FLOAT_EQ(p.value("KickVolume"), 0.0f); // Techno has no KickVolume entry
+    EXPECT_FLOAT_EQ(p.value("Step02"), 0.0f);
+    EXPECT_FLOAT_EQ(p.value("SequenceLength"), 16.0f); // an "integer" value
+    EXPECT_FLOAT_EQ(p.value("KickTune"), 50.0f);
+    EXPECT_EQ(p.manager->currentPreset, p.find("TECHNO"));
+}
+
+TEST_F(PresetManagerTest, PunchAndTripletsLoadTheirPublishedValues)
+{
+    struct Row
+    {
+        const char* preset;
+        std::vector<float> steps;
+        float sequenceLength, stepsPerBeat, groove;
+        std::vector<float> kick;   // Tune, Body, Impact, Punch, PunchDecay, Decay, Hardness, Waveform, Volume
+        std::vector<float> ducker; // Attack, Release, Threshold, Ratio, MakeUp
+    };
+    const Row rows[] = {
+        {"PUNCH",
+         {127, 0, 0, 0, 0, 0, 127, 0, 0, 123.857f, 0, 127, 0, 0, 127, 0},
+         16,
+         2,
+         50,
+         {29.47f, -15.69f, -5.221f, 100, 284.75f, 241.836f, 16.667f, 0.638f, 0},
+         {10, 41.511f, -26.215f, 76.913f, 3.479f}},
+        {"TRIPLETS",
+         {127, 0, 87.588f, 58.574f, 118.215f, 71.469f, 127, 76.305f, 127, 60.991f, 82.752f, 127, 0, 127, 0,
+          0},
+         12,
+         1,
+         50,
+         {31.87f, 0, -3, 37.833f, 80, 300, 15.5f, 0.828f, 0},
+         {10, 100, -10.161f, 68.786f, 0}},
+    };
+    const char* kickIds[] = {"KickTune",  "KickBody",     "KickImpact",   "KickPunch", "KickPunchDecay",
+                             "KickDecay", "KickHardness", "KickWaveform", "KickVolume"};
+    const char* duckerIds[] = {"CompressorAttack", "CompressorRelease", "CompressorThreshold",
+                               "CompressorRatio", "CompressorMakeUp"};
+
+    FakeProcessor p;
+    p.set("GhostMode", 1.0f);
+    p.set("MidiNotes", 1.0f);
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(p.manager->setPreset(p.find(row.preset))) << row.preset;
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_NEAR(p.value(juce::String::formatted("Step%02d", i + 1)), row.steps[(size_t)i], 1e-3)
+                << row.preset << " step " << i + 1;
+        }
+        EXPECT_FLOAT_EQ(p.value("SequenceLength"), row.sequenceLength) << row.preset;
+        EXPECT_FLOAT_EQ(p.value("StepsPerBeat"), row.stepsPerBeat) << row.preset;
+        EXPECT_FLOAT_EQ(p.value("Groove"), row.groove) << row.preset;
+        for (size_t i = 0; i < 9; ++i)
+        {
+            EXPECT_NEAR(p.value(kickIds[i]), row.kick[i], 1e-3) << row.preset << " " << kickIds[i];
+        }
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_NEAR(p.value(duckerIds[i]), row.ducker[i], 1e-3) << row.preset << " " << duckerIds[i];
+        }
+        EXPECT_FLOAT_EQ(p.value("GhostMode"), 0.0f);
+        EXPECT_FLOAT_EQ(p.value("MidiNotes"), 0.0f);
+    }
+}
+
+TEST_F(PresetManagerTest, TracksWhetherTheCurrentPresetWasModified)
+{
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    Preset* punch = p.find("PUNCH");
+
+    ASSERT_TRUE(m.setPreset(punch));
+    EXPECT_FALSE(m.modified);
+    m.displayChanged = false;
+
+    p.set("KickTune", 60.0f);
+    EXPECT_TRUE(m.modified);
+    EXPECT_TRUE(m.displayChanged);
+
+    // Selecting the current preset again does not reload it.
+    const int loads = p.replaceCount;
+    m.displayedPreset = p.find("DEEP");
+    EXPECT_FALSE(m.setPreset(punch));
+    EXPECT_EQ(p.replaceCount, loads);
+    EXPECT_EQ(m.displayedPreset, punch);
+    EXPECT_TRUE(m.modified);
+    EXPECT_FLOAT_EQ(p.value("KickTune"), 60.0f);
+
+    ASSERT_TRUE(m.setPreset(p.find("DEEP")));
+    EXPECT_FALSE(m.modified);
+
+    // Any change reported by the processor counts, whichever parameter it names.
+    m.parameterHasChanged();
+    EXPECT_TRUE(m.modified);
+}
+
+TEST_F(PresetManagerTest, SavingCreatesTheFileAndMakesItTheCurrentUnmodifiedPreset)
+{
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    p.set("KickTune", 44.0f);
+    p.set("Step03", 90.0f);
+    const juce::ValueTree saved = p.tree.copyState();
+
+    ASSERT_TRUE(m.savePresetAs("My Kick", {}));
+    EXPECT_EQ(fileNamesIn(userPresetsFolder()), juce::StringArray("My Kick.bvprs"));
+
+    Preset* myKick = p.find("MY KICK");
+    ASSERT_NE(myKick, nullptr);
+    EXPECT_EQ(myKick->tags, (std::vector<juce::String>{"ALL", "USER"}));
+    EXPECT_EQ(myKick->directory, m.userDirectory);
+    EXPECT_EQ(m.presets.size(), 32u);
+    EXPECT_EQ(m.currentPreset, myKick);
+    EXPECT_EQ(m.displayedPreset, myKick);
+    EXPECT_FALSE(m.modified);
+    EXPECT_EQ(m.userDirectory->presetCount, 1u);
+
+    // The editor then selects the saved preset by name: found, already current.
+    EXPECT_TRUE(m.setPreset("MY KICK", true));
+    EXPECT_EQ(m.currentPreset, myKick);
+    EXPECT_FALSE(m.modified);
+
+    // The file holds the saved state.
+    ASSERT_TRUE(m.setPreset(p.find("DEEP")));
+    ASSERT_TRUE(m.setPreset(myKick));
+    EXPECT_EQ(valuesOf(p.tree.copyState()), valuesOf(saved));
+}
+
+TEST_F(PresetManagerTest, OverwriteAndDeleteActOnThePresetsOwnFile)
+{
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    ASSERT_TRUE(m.savePresetAs("My Kick", {}));
+    Preset* myKick = p.find("MY KICK");
+
+    // The editor overwrites with the catalogue's (upper-case) name.
+    p.set("KickTune", 70.0f);
+    ASSERT_TRUE(m.modified);
+    ASSERT_TRUE(m.savePresetAs(myKick->name, myKick->categories));
+    EXPECT_EQ(fileNamesIn(userPresetsFolder()), juce::StringArray("My Kick.bvprs"));
+    EXPECT_EQ(p.find("MY KICK"), myKick);
+    EXPECT_EQ(
+        std::count_if(m.presets.begin(), m.presets.end(), [](Preset* x) { return x->name == "MY KICK"; }), 1);
+    EXPECT_FALSE(m.modified);
+    ASSERT_TRUE(m.setPreset(p.find("DEEP")));
+    ASSERT_TRUE(m.setPreset(myKick));
+    EXPECT_FLOAT_EQ(p.value("KickTune"), 70.0f);
+
+    // A different spelling of the same name also overwrites that file.
+    ASSERT_TRUE(m.savePresetAs("my kick", {}));
+    EXPECT_EQ(fileNamesIn(userPresetsFolder()), juce::StringArray("My Kick.bvprs"));
+
+    // Deleting removes that file and leaves no preset current.
+    myKick->setIsFavorite(true);
+    ASSERT_TRUE(m.deletePreset(myKick));
+    EXPECT_TRUE(fileNamesIn(userPresetsFolder()).isEmpty());
+    EXPECT_EQ(p.find("MY KICK"), nullptr);
+    EXPECT_EQ(m.currentPreset, nullptr);
+    EXPECT_EQ(m.displayedPreset, nullptr);
+    EXPECT_EQ(m.presets.size(), 31u);
+    EXPECT_TRUE(p.settings->containsKey("favorites"));
+    EXPECT_EQ(p.settings->getValue("favorites"), "");
+
+    EXPECT_FALSE(m.deletePreset(myKick));
+    EXPECT_FALSE(m.deletePreset(p.find("DEEP")));
+    EXPECT_FALSE(m.deletePreset(nullptr));
+}
+
+TEST_F(PresetManagerTest, NamesThatCannotBeAFileInTheUserFolderAreRefused)
+{
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    const juce::String refused[] = {"",    "   ",      "\t",   "..",    ".",           ".hidden", "../Evil",
+                                    "a/b", "/tmp/abs", "a\\b", "..\\x", "line\nbreak", "bell\a",  "del\x7f"};
+    for (const auto& name : refused)
+    {
+        EXPECT_FALSE(m.savePresetAs(name, {})) << name.replace("\n", "\\n");
+    }
+    juce::Array<juce::File> written =
+        homeFolder().findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.bvprs");
+    written.addArray(
+        homeFolder().getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.bvprs"));
+    EXPECT_TRUE(written.isEmpty()) << written[0].getFullPathName();
+    EXPECT_EQ(m.presets.size(), 31u);
+
+    // Unusual but harmless names are saved as typed, inside the user folder.
+    for (const juce::String name : {"~kick", "Is That Too Much?", "A:B*C", "Kick.v2"})
+    {
+        ASSERT_TRUE(m.savePresetAs(name, {})) << name;
+        EXPECT_TRUE(juce::File(userPresetsFolder().getFullPathName() + "/" + name + ".bvprs").existsAsFile())
+            << name;
+        EXPECT_TRUE(m.setPreset(name, true)) << name;
+    }
+    EXPECT_EQ(fileNamesIn(userPresetsFolder()).size(), 4);
+    EXPECT_EQ(m.presets.size(), 35u);
+}
+
+TEST_F(PresetManagerTest, OlderFolderIsReadButTheNewFolderWins)
+{
+    writePreset(legacyPresetsFolder().getChildFile("Dup.bvprs"), "KickTune", 90.0f);
+    writePreset(userPresetsFolder().getChildFile("dup.bvprs"), "KickTune", 30.0f);
+    writePreset(legacyPresetsFolder().getChildFile("Old Kick.bvprs"), "KickTune", 55.0f);
+
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    EXPECT_EQ(std::count_if(m.presets.begin(), m.presets.end(), [](Preset* x) { return x->name == "DUP"; }),
+              1);
+    ASSERT_TRUE(m.setPreset(p.find("DUP")));
+    EXPECT_FLOAT_EQ(p.value("KickTune"), 30.0f);
+    ASSERT_TRUE(m.setPreset(p.find("OLD KICK")));
+    EXPECT_FLOAT_EQ(p.value("KickTune"), 55.0f);
+    EXPECT_EQ(m.presets.size(), 33u);
+
+    // Only files in the user presets folder are deleted.
+    EXPECT_FALSE(m.deletePreset(p.find("OLD KICK")));
+    EXPECT_TRUE(legacyPresetsFolder().getChildFile("Old Kick.bvprs").existsAsFile());
+
+    // Saving moves a preset of the older folder into the new one.
+    ASSERT_TRUE(m.savePresetAs("OLD KICK", {}));
+    EXPECT_FALSE(legacyPresetsFolder().getChildFile("Old Kick.bvprs").exists());
+    EXPECT_TRUE(userPresetsFolder().getChildFile("Old Kick.bvprs").existsAsFile());
+    EXPECT_EQ(m.presets.size(), 33u);
+    ASSERT_TRUE(m.deletePreset(p.find("OLD KICK")));
+    EXPECT_EQ(p.find("OLD KICK"), nullptr);
+}
+
+TEST_F(PresetManagerTest, APresetThatCannotBeReadChangesNothing)
+{
+    const juce::String contents[] = {"", "garbage <<<", "<plist version=\"1.0\"/>",
+                                     "<plist>text only</plist>"};
+    for (const auto& content : contents)
+    {
+        resetHome();
+        userPresetsFolder().createDirectory();
+        userPresetsFolder().getChildFile("Broken.bvprs").replaceWithText(content);
+        writePreset(userPresetsFolder().getChildFile("Vanishing.bvprs"), "KickTune", 80.0f);
+
+        FakeProcessor p;
+        PresetManager& m = *p.manager;
+        Preset* punch = p.find("PUNCH");
+        ASSERT_TRUE(m.setPreset(punch));
+        p.set("KickDecay", 700.0f);
+        userPresetsFolder().getChildFile("Vanishing.bvprs").deleteFile();
+
+        const juce::ValueTree before = p.tree.copyState();
+        const int loads = p.replaceCount;
+        for (const char* name : {"BROKEN", "VANISHING"})
+        {
+            EXPECT_FALSE(m.setPreset(p.find(name))) << name << " / " << content;
+            EXPECT_TRUE(m.setPreset(name, true)); // found by name, but still not loaded
+            EXPECT_EQ(valuesOf(p.tree.copyState()), valuesOf(before)) << name;
+            EXPECT_EQ(p.replaceCount, loads);
+            EXPECT_EQ(m.currentPreset, punch);
+            EXPECT_EQ(m.displayedPreset, punch);
+            EXPECT_TRUE(m.modified);
+        }
+    }
+}
+
+TEST_F(PresetManagerTest, PresetPointersStayValidAcrossRescans)
+{
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    ASSERT_TRUE(m.savePresetAs("A", {}));
+    p.set("KickTune", 80.0f);
+    ASSERT_TRUE(m.savePresetAs("B", {}));
+    Preset* a = p.find("A");
+    Preset* b = p.find("B");
+
+    // A rescan finds the same presets again.
+    m.retrieveUserPresets();
+    m.retrieveUserPresets();
+    EXPECT_EQ(p.find("A"), a);
+    EXPECT_EQ(p.find("B"), b);
+    const auto shown = m.filterPresets();
+
+    // Stepping through the list the browser was given.
+    ASSERT_TRUE(m.setPreset(a));
+    ASSERT_TRUE(m.setPreset(b));
+
+    // B's file disappears behind the manager's back: B is dropped from the list but its object survives.
+    userPresetsFolder().getChildFile("B.bvprs").deleteFile();
+    m.retrieveUserPresets();
+    EXPECT_EQ(p.find("B"), nullptr);
+    EXPECT_EQ(m.currentPreset, nullptr);
+    EXPECT_EQ(b->name, "B");
+    EXPECT_FALSE(m.setPreset(b));
+    EXPECT_FALSE(m.deletePreset(b));
+    for (Preset* listed : shown) // the browser's old list is still safe to read
+    {
+        EXPECT_FALSE(listed->name.isEmpty());
+    }
+
+    ASSERT_TRUE(m.setPreset(a));
+    ASSERT_TRUE(m.deletePreset(a));
+    EXPECT_FALSE(m.setPreset(a));
+    EXPECT_EQ(a->name, "A");
+
+    // Saved again, A comes back as the same object.
+    ASSERT_TRUE(m.savePresetAs("A", {}));
+    EXPECT_EQ(p.find("A"), a);
+    EXPECT_EQ(m.currentPreset, a);
+}
+
+TEST_F(PresetManagerTest, FavouritesAreSharedBetweenInstancesAndSurviveThem)
+{
+    {
+        FakeProcessor first;
+        ASSERT_TRUE(first.manager->savePresetAs("My Kick", {}));
+        first.find("DEEP")->setIsFavorite(true);
+        first.find("MY KICK")->setIsFavorite(true);
+        first.manager->saveFavoritePresets();
+        EXPECT_EQ(first.manager->getFavoritesText(), "FACTORY/DEEP\nUSER/MY KICK\n");
+
+        FakeProcessor second;
+        EXPECT_TRUE(second.find("DEEP")->isFavorite);
+        EXPECT_TRUE(second.find("MY KICK")->isFavorite);
+        second.manager->selectedDirectory = second.manager->directories[2];
+        EXPECT_EQ(second.names(second.manager->filterPresets()),
+                  (std::vector<juce::String>{"DEEP", "MY KICK"}));
+
+        // Unmarked in the first, gone from the second once its browser opens again.
+        first.find("DEEP")->setIsFavorite(false);
+        first.manager->saveFavoritePresets();
+        second.retrieveFavoritePresets();
+        EXPECT_FALSE(second.find("DEEP")->isFavorite);
+        EXPECT_TRUE(second.find("MY KICK")->isFavorite);
+    }
+    FakeProcessor third;
+    EXPECT_FALSE(third.find("DEEP")->isFavorite);
+    EXPECT_TRUE(third.find("MY KICK")->isFavorite);
+}
+
+TEST_F(PresetManagerTest, FavouritesTextSkipsLinesThatAreNotDirectoryAndName)
+{
+    FakeProcessor p;
+    // Empty line, no "/", three tokens, wrong case, a "/" inside quotes (one token): all skipped.
+    p.manager->retrieveFavoritePresets(
+        "FACTORY/DEEP\n\nno slash\nA/B/C\nfactory/ZAP\n\"FACTORY/ZAP\"\nFACTORY/SUB\nALL/DEFAULT");
+    std::vector<juce::String> favourites;
+    for (Preset* preset : p.manager->presets)
+    {
+        if (preset->isFavorite)
+        {
+            favourites.push_back(preset->name);
+        }
+    }
+    EXPECT_EQ(favourites, (std::vector<juce::String>{"DEFAULT", "DEEP", "SUB"}));
+    EXPECT_EQ(p.manager->getFavoritesText(), "ALL/DEFAULT\nFACTORY/DEEP\nFACTORY/SUB\n");
+
+    p.manager->retrieveFavoritePresets("");
+    EXPECT_TRUE(p.manager->getFavoritesText().isEmpty());
+}
+
+TEST_F(PresetManagerTest, ThePendingSortRunsOnTheMessageThreadBeforeTheCatalogueIsRead)
+{
+    {
+        FakeProcessor earlier;
+        earlier.find("DEEP")->setIsFavorite(true);
+    } // saves its favourites
+
+    FakeProcessor p(factoryArchive(), false);
+    PresetManager& m = *p.manager;
+    const int reads = p.favouriteReads;
+    EXPECT_FALSE(p.find("DEEP")->isFavorite); // the settings file was not open during init
+
+    // Audio blocks neither read the settings file nor touch the catalogue.
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 3; ++i)
+    {
+        p.processBlock(buffer, midi);
+    }
+    EXPECT_EQ(p.favouriteReads, reads);
+    EXPECT_TRUE(m.sortPending);
+    EXPECT_FALSE(m.listChanged);
+
+    // The first read of the catalogue does it, once.
+    m.filterPresets();
+    EXPECT_EQ(p.favouriteReads, reads + 1);
+    EXPECT_TRUE(p.find("DEEP")->isFavorite);
+    EXPECT_FALSE(m.sortPending);
+    EXPECT_TRUE(m.listChanged);
+
+    m.listChanged = false;
+    m.runPendingSort();
+    m.filterPresets();
+    EXPECT_EQ(p.favouriteReads, reads + 1);
+    EXPECT_FALSE(m.listChanged);
+}
+
+TEST_F(PresetManagerTest, HostStateCarriesThePresetNameAndModifiedFlag)
+{
+    auto stateOf = [](FakeProcessor& proc)
+    {
+        juce::ValueTree state = proc.tree.copyState();
+        proc.manager->addStateProperties(state);
+        return state.createXml();
+    };
+
+    FakeProcessor p;
+    auto fresh = stateOf(p);
+    EXPECT_EQ(fresh->getStringAttribute("PresetName"), "DEFAULT");
+    EXPECT_EQ(fresh->getStringAttribute("HasPresetBeenModified"), "0");
+
+    ASSERT_TRUE(p.manager->setPreset(p.find("PUNCH")));
+    p.set("KickTune", 61.0f);
+    auto edited = stateOf(p);
+    EXPECT_EQ(edited->getStringAttribute("PresetName"), "PUNCH");
+    EXPECT_EQ(edited->getStringAttribute("HasPresetBeenModified"), "1");
+
+    // Restoring selects the named preset and keeps the saved values: no preset is loaded.
+    FakeProcessor q;
+    const int loads = q.replaceCount;
+    q.tree.replaceState(juce::ValueTree::fromXml(*edited));
+    q.manager->restoreStateProperties(*edited);
+    EXPECT_EQ(q.manager->currentPreset, q.find("PUNCH"));
+    EXPECT_EQ(q.manager->displayedPreset, q.find("PUNCH"));
+    EXPECT_TRUE(q.manager->modified);
+    EXPECT_EQ(q.replaceCount, loads);
+    EXPECT_FLOAT_EQ(q.value("KickTune"), 61.0f);
+
+    // An unknown or missing name keeps the selection; "Default" finds DEFAULT.
+    juce::XmlElement unknown("Parameters");
+    unknown.setAttribute("PresetName", "NO SUCH PRESET");
+    q.manager->restoreStateProperties(unknown);
+    EXPECT_EQ(q.manager->currentPreset, q.find("PUNCH"));
+    EXPECT_FALSE(q.manager->modified);
+    juce::XmlElement named("Parameters");
+    named.setAttribute("PresetName", "Default");
+    q.manager->restoreStateProperties(named);
+    EXPECT_TRUE(q.manager->currentPreset->isDefault());
+
+    // With the current user preset deleted, no preset is current.
+    ASSERT_TRUE(p.manager->savePresetAs("Gone", {}));
+    ASSERT_TRUE(p.manager->deletePreset(p.find("GONE")));
+    EXPECT_EQ(stateOf(p)->getStringAttribute("PresetName"), "Default");
+}

@@ -1,0 +1,817 @@
+#include "PresetManager.h"
+
+#include "FontData.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+const juce::String companyFolder{"KORVEN"};
+const juce::String productFolder{"KORVEN Brimvale"};
+const juce::String userPresetsSubfolder{"Presets"};
+const juce::String packInfoFileName{"packInfo.plist"};
+const juce::String packImageFileName{"packImage.png"};
+
+// The text after the first "/", or the whole text when there is none.
+juce::String afterFirstSlash(const juce::String& text)
+{
+    return text.containsChar('/') ? text.fromFirstOccurrenceOf("/", false, false) : text;
+}
+
+// A document the loader accepts as a preset: it parses and its root has a child element.
+bool isPresetDocument(juce::XmlDocument& doc)
+{
+    const auto root = doc.getDocumentElement();
+    if (root == nullptr)
+    {
+        return false;
+    }
+    for (auto* child : root->getChildIterator())
+    {
+        if (!child->isTextElement())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool sameUpperName(const juce::File& file, const juce::String& upperName)
+{
+    return file.getFileNameWithoutExtension().toUpperCase() == upperName;
+}
+} // namespace
+
+PresetManager::PresetManager() : parser(std::make_unique<PresetParser>())
+{
+    createViews();
+}
+
+PresetManager::PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser)
+    : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromFolder),
+      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset))
+{
+    createViews();
+}
+
+PresetManager::PresetManager(std::string fileExtension, PresetsBinData archiveBinData,
+                             std::string startupPreset, PresetParser* presetParser)
+    : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromArchive),
+      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
+      archiveData(archiveBinData.data), archiveSize(archiveBinData.size)
+{
+    createViews();
+}
+
+PresetManager::~PresetManager() = default;
+
+void PresetManager::createViews()
+{
+    addDirectory(std::make_unique<PresetDirectory>("ALL", PresetDirectory::All));
+    addDirectory(std::make_unique<PresetDirectory>("FAVOURITES", PresetDirectory::Favourites));
+    userDirectory = addDirectory(std::make_unique<PresetDirectory>("USER", PresetDirectory::User));
+}
+
+Preset* PresetManager::addPreset(std::unique_ptr<Preset> preset)
+{
+    ownedPresets.push_back(std::move(preset));
+    return ownedPresets.back().get();
+}
+
+PresetDirectory* PresetManager::addDirectory(std::unique_ptr<PresetDirectory> directory)
+{
+    ownedDirectories.push_back(std::move(directory));
+    directories.push_back(ownedDirectories.back().get());
+    return directories.back();
+}
+
+juce::String PresetManager::wildcard() const
+{
+    return "*." + juce::String(extension);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start
+
+void PresetManager::init(PresetManagerDelegate* managerDelegate, DSPKernel* kernel, juce::ValueTree state)
+{
+    if (initialised)
+    {
+        jassertfalse; // the catalogue is built once per manager
+        return;
+    }
+    initialised = true;
+    delegate = managerDelegate;
+    initialState = std::move(state);
+    setKernel(kernel);
+
+    if (factorySource == factoryFromArchive)
+    {
+        retrieveFactoryPresetsFromBinData();
+    }
+    else if (factorySource == factoryFromFolder)
+    {
+        retrieveFactoryPresetsFromResourcesDir();
+    }
+    sortPresetsAfterRetrieving();
+    retrieveUserPresets();
+
+    retrieveExtraPresets();
+    retrieveExtraUserResources();
+
+    userDirectory->packName = "User Presets";
+    userDirectory->packDescription = "Your own amazing presets!";
+    userDirectory->packImage = drawUserImage();
+
+    if (!startupPresetName.empty())
+    {
+        setPreset(juce::String(startupPresetName), true);
+    }
+}
+
+void PresetManager::retrieveFactoryPresetsFromBinData()
+{
+    if (archiveData == nullptr || archiveSize <= 0)
+    {
+        return;
+    }
+    archive = std::make_unique<juce::ZipFile>(
+        new juce::MemoryInputStream(archiveData, static_cast<size_t>(archiveSize), false), true);
+
+    const juce::String presetSuffix = "." + juce::String(extension);
+    PresetDirectory* current = nullptr;
+    uint64_t count = 0;
+
+    for (int i = 0; i < archive->getNumEntries(); ++i)
+    {
+        const juce::String entryName = archive->getEntry(i)->filename;
+        if (entryName == "Presets/")
+        {
+            continue;
+        }
+        if (entryName.endsWithChar('/'))
+        {
+            if (current != nullptr)
+            {
+                current->presetCount = count;
+            }
+            const juce::String folder = afterFirstSlash(entryName.dropLastCharacters(1).toUpperCase());
+            current = addDirectory(std::make_unique<PresetDirectory>(folder, PresetDirectory::Factory));
+            count = 0;
+        }
+        else if (entryName.endsWith(presetSuffix))
+        {
+            presets.push_back(retrievePresetFromZipEntry(i, entryName, current));
+            ++count;
+        }
+        else if (entryName.endsWith(packInfoFileName) && current != nullptr)
+        {
+            juce::XmlDocument doc(readArchiveEntry(i));
+            retrievePackInfo(current, &doc);
+        }
+        else if (entryName.endsWith(packImageFileName) && current != nullptr)
+        {
+            std::unique_ptr<juce::InputStream> stream(archive->createStreamForEntry(i));
+            if (stream != nullptr)
+            {
+                current->packImage = juce::ImageFileFormat::loadFrom(*stream);
+            }
+        }
+    }
+    if (current != nullptr)
+    {
+        current->presetCount = count;
+    }
+}
+
+Preset* PresetManager::retrievePresetFromZipEntry(int index, const juce::String& entryName,
+                                                  PresetDirectory* directory)
+{
+    const int extensionLength = static_cast<int>(extension.size()) + 1;
+    const juce::String presetName =
+        afterFirstSlash(afterFirstSlash(entryName.dropLastCharacters(extensionLength))).toUpperCase();
+    std::vector<juce::String> extraTags;
+    if (directory != nullptr)
+    {
+        extraTags.push_back(directory->name);
+    }
+    return addPreset(std::make_unique<Preset>(index, presetName, directory, extraTags,
+                                              categoriesFromText(readArchiveEntry(index))));
+}
+
+void PresetManager::retrieveFactoryPresetsFromResourcesDir()
+{
+    const juce::File root = getResourcesDirectory("");
+    if (!root.isDirectory())
+    {
+        return;
+    }
+    auto folders = root.findChildFiles(juce::File::findDirectories | juce::File::ignoreHiddenFiles, false);
+    folders.sort();
+    for (const auto& folder : folders)
+    {
+        auto* directory = addDirectory(
+            std::make_unique<PresetDirectory>(folder.getFileName().toUpperCase(), PresetDirectory::Factory));
+
+        auto files =
+            folder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard());
+        files.sort();
+        for (const auto& presetFile : files)
+        {
+            presets.push_back(addPreset(
+                std::make_unique<Preset>(presetFile, presetFile.getFileNameWithoutExtension().toUpperCase(),
+                                         directory, std::vector<juce::String>{directory->name},
+                                         categoriesFromText(presetFile.loadFileAsString()))));
+        }
+        directory->presetCount = static_cast<uint64_t>(files.size());
+
+        const juce::File info = folder.getChildFile(packInfoFileName);
+        if (info.existsAsFile())
+        {
+            juce::XmlDocument doc(info.loadFileAsString());
+            retrievePackInfo(directory, &doc);
+        }
+        const juce::File image = folder.getChildFile(packImageFileName);
+        if (image.existsAsFile())
+        {
+            directory->packImage = juce::ImageFileFormat::loadFrom(image);
+        }
+    }
+}
+
+void PresetManager::retrievePackInfo(PresetDirectory* directory, juce::XmlDocument* doc)
+{
+    if (directory == nullptr)
+    {
+        return;
+    }
+    PresetPackInfo info = parser->packDataFromPlist(doc);
+    directory->packName = info.packName;
+    directory->packDescription = info.packDescription;
+    // Moved, not copied: JUCE's URL copy copies an empty MemoryBlock with memcpy(nullptr, ...).
+    directory->webURL = std::move(info.webURL);
+    if (info.isPack)
+    {
+        directory->type = PresetDirectory::Pack;
+    }
+}
+
+void PresetManager::sortPresetsAfterRetrieving()
+{
+    std::stable_sort(directories.begin(), directories.end(), PresetDirectory::compareDirectories);
+    std::stable_sort(presets.begin(), presets.end(), Preset::comparePresets);
+    auto* defaultPreset =
+        addPreset(std::make_unique<Preset>(initialState, findDirectory(PresetDirectory::All)));
+    presets.insert(presets.begin(), defaultPreset);
+}
+
+void PresetManager::sortCatalogue()
+{
+    std::stable_sort(presets.begin(), presets.end(), Preset::comparePresets);
+}
+
+// ---------------------------------------------------------------------------------------------
+// User presets
+
+juce::File PresetManager::getUserDirectory(juce::String sub)
+{
+    juce::File folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                            .getChildFile(companyFolder)
+                            .getChildFile(productFolder);
+    if (sub.isNotEmpty())
+    {
+        folder = folder.getChildFile(sub);
+    }
+    if (!folder.isDirectory() && !folder.createDirectory().wasOk())
+    {
+        return {};
+    }
+    return folder.isDirectory() ? folder : juce::File();
+}
+
+juce::File PresetManager::getResourcesDirectory(juce::String sub)
+{
+#if JUCE_MAC
+    const juce::File base("/Library/Audio/Presets");
+#else
+    const juce::File base("/usr/share");
+#endif
+    juce::File folder = base.getChildFile(companyFolder).getChildFile(productFolder).getChildFile("Presets");
+    if (sub.isNotEmpty())
+    {
+        folder = folder.getChildFile(sub);
+    }
+    return folder.isDirectory() ? folder : juce::File();
+}
+
+Preset* PresetManager::findUserPresetByFile(const juce::File& presetFile) const
+{
+    for (const auto& owned : ownedPresets)
+    {
+        if (owned->isUser() && owned->file == presetFile)
+        {
+            return owned.get();
+        }
+    }
+    return nullptr;
+}
+
+Preset* PresetManager::createUserPresetFromFile(juce::File presetFile, juce::String presetName)
+{
+    auto presetCategories = categoriesFromText(presetFile.loadFileAsString());
+    if (Preset* known = findUserPresetByFile(presetFile))
+    {
+        known->name = presetName;
+        known->categories = std::move(presetCategories);
+        return known;
+    }
+    return addPreset(std::make_unique<Preset>(presetFile, presetName, userDirectory, presetCategories));
+}
+
+void PresetManager::retrieveUserPresets()
+{
+    std::vector<Preset*> previousUserPresets;
+    for (Preset* p : presets)
+    {
+        if (p->isUser())
+        {
+            previousUserPresets.push_back(p);
+        }
+    }
+    presets.erase(std::remove_if(presets.begin(), presets.end(), [](Preset* p) { return p->isUser(); }),
+                  presets.end());
+
+    const juce::File folder = getUserDirectory(userPresetsSubfolder);
+    if (folder != juce::File())
+    {
+        juce::StringArray foundNames;
+        auto addFolder = [&](const juce::File& dir, bool skipFoundNames)
+        {
+            auto files =
+                dir.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard());
+            files.sort(); // a stable order for names that differ only in case
+            for (const auto& presetFile : files)
+            {
+                const juce::String presetName = presetFile.getFileNameWithoutExtension().toUpperCase();
+                if (skipFoundNames && foundNames.contains(presetName))
+                {
+                    continue;
+                }
+                presets.push_back(createUserPresetFromFile(presetFile, presetName));
+                foundNames.add(presetName);
+            }
+        };
+        addFolder(folder, false);
+        const juce::File legacyFolder = getUserDirectory("");
+        if (legacyFolder != juce::File())
+        {
+            addFolder(legacyFolder, true);
+        }
+        sortCatalogue();
+    }
+
+    uint64_t userCount = 0;
+    for (Preset* p : presets)
+    {
+        userCount += p->isUser() ? 1 : 0;
+    }
+    userDirectory->presetCount = userCount;
+
+    // A user preset that is no longer listed stays alive (pointers to it remain valid) but is no
+    // longer a favourite, current or displayed.
+    for (Preset* p : previousUserPresets)
+    {
+        if (!isListed(p))
+        {
+            p->setIsFavorite(false);
+            if (currentPreset == p)
+            {
+                currentPreset = nullptr;
+                displayChanged = true;
+            }
+            if (displayedPreset == p)
+            {
+                displayedPreset = nullptr;
+            }
+        }
+    }
+
+    if (folder != juce::File() && delegate != nullptr)
+    {
+        delegate->retrieveFavoritePresets();
+    }
+}
+
+bool PresetManager::isValidPresetName(const juce::String& presetName)
+{
+    if (presetName.trim().isEmpty() || presetName.startsWithChar('.'))
+    {
+        return false;
+    }
+    for (auto it = presetName.getCharPointer(); !it.isEmpty(); ++it)
+    {
+        const juce::juce_wchar c = *it;
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+juce::File PresetManager::createPresetFile(juce::String presetName)
+{
+    if (!isValidPresetName(presetName))
+    {
+        return {};
+    }
+    const juce::File folder = getUserDirectory(userPresetsSubfolder);
+    if (folder == juce::File())
+    {
+        return {};
+    }
+
+    // An existing user preset of the same name keeps its own file name: the catalogue's names are
+    // upper case, file systems here compare names case-sensitively, and overwriting must not leave
+    // a second file behind.
+    juce::String fileName = presetName + "." + juce::String(extension);
+    const juce::String upperName = presetName.toUpperCase();
+    for (Preset* p : presets)
+    {
+        if (p->isUser() && p->name == upperName)
+        {
+            fileName = p->file.getFileName();
+            break;
+        }
+    }
+
+    // Joined by hand: getChildFile would treat a name starting with "~" as a home folder.
+    const juce::File target(folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+    if (target.getParentDirectory() != folder || target.getFileName() != fileName)
+    {
+        return {};
+    }
+    if (!target.existsAsFile() && !target.create().wasOk())
+    {
+        return {};
+    }
+    removeFileFromLegacyLocationIfNeeded(presetName);
+    return target;
+}
+
+void PresetManager::removeFileFromLegacyLocationIfNeeded(juce::String presetName)
+{
+    const juce::File legacyFolder = getUserDirectory("");
+    if (legacyFolder == juce::File())
+    {
+        return;
+    }
+    const juce::String upperName = presetName.toUpperCase();
+    for (const auto& legacyFile : legacyFolder.findChildFiles(
+             juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard()))
+    {
+        if (sameUpperName(legacyFile, upperName))
+        {
+            legacyFile.deleteFile();
+        }
+    }
+}
+
+bool PresetManager::savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories)
+{
+    if (delegate == nullptr)
+    {
+        return false;
+    }
+    const juce::File target = createPresetFile(presetName);
+    if (target == juce::File())
+    {
+        return false;
+    }
+    const auto document = parser->presetFromValueTree(delegate->getCurrentTreeState(),
+                                                      delegate->getParameters(), presetCategories);
+    if (!document->writeTo(target))
+    {
+        retrieveUserPresets();
+        return false;
+    }
+    retrieveUserPresets();
+
+    // What was just written is exactly the state in force: the saved preset is now the current
+    // one, unmodified (a later setPreset with its name finds it current and returns true).
+    if (Preset* saved = findUserPresetByFile(target); saved != nullptr && isListed(saved))
+    {
+        currentPreset = saved;
+        displayedPreset = saved;
+        modified = false;
+        displayChanged = true;
+    }
+    return true;
+}
+
+bool PresetManager::deletePreset(Preset* preset)
+{
+    if (preset == nullptr || !isListed(preset) || !preset->isUser())
+    {
+        return false;
+    }
+    const juce::File folder = getUserDirectory(userPresetsSubfolder);
+    if (folder == juce::File() || preset->file.getParentDirectory() != folder || !preset->file.existsAsFile())
+    {
+        return false;
+    }
+    if (!preset->file.deleteFile())
+    {
+        return false;
+    }
+    removeFileFromLegacyLocationIfNeeded(preset->name);
+    retrieveUserPresets();
+    currentPreset = nullptr;
+    displayedPreset = nullptr;
+    displayChanged = true;
+    saveFavoritePresets();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+bool PresetManager::isListed(const Preset* preset) const
+{
+    return std::find(presets.begin(), presets.end(), preset) != presets.end();
+}
+
+PresetDirectory* PresetManager::findDirectory(PresetDirectory::DirectoryType type) const
+{
+    for (PresetDirectory* d : directories)
+    {
+        if (d->type == type)
+        {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+juce::String PresetManager::readArchiveEntry(int index)
+{
+    if (archive == nullptr || index < 0 || index >= archive->getNumEntries())
+    {
+        return {};
+    }
+    std::unique_ptr<juce::InputStream> stream(archive->createStreamForEntry(index));
+    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+}
+
+std::vector<juce::String> PresetManager::categoriesFromText(const juce::String& text)
+{
+    juce::XmlDocument doc(text);
+    return parser->categoriesFromPreset(&doc);
+}
+
+std::optional<PresetStateAndExtra> PresetManager::buildState(Preset* preset)
+{
+    juce::String text;
+    switch (preset->source)
+    {
+    case PresetSource::Default:
+        return PresetStateAndExtra{initialState.createCopy(), {}};
+    case PresetSource::User:
+    case PresetSource::FactoryFile:
+        if (!preset->file.existsAsFile())
+        {
+            return std::nullopt;
+        }
+        text = preset->file.loadFileAsString();
+        break;
+    case PresetSource::BundledArchive:
+        text = readArchiveEntry(preset->zipIndex);
+        break;
+    }
+
+    juce::XmlDocument doc(text);
+    if (!isPresetDocument(doc))
+    {
+        return std::nullopt;
+    }
+    return parser->valueTreeFromPreset(initialState, &doc,
+                                       delegate != nullptr ? delegate->getParameters() : nullptr);
+}
+
+bool PresetManager::setPreset(Preset* preset)
+{
+    if (preset == nullptr || !isListed(preset))
+    {
+        return false;
+    }
+    if (preset == currentPreset)
+    {
+        displayedPreset = preset;
+        return false;
+    }
+
+    // Built before anything changes, so that a preset that cannot be read changes nothing.
+    const auto state = buildState(preset);
+    if (!state.has_value())
+    {
+        return false;
+    }
+
+    displayedPreset = preset;
+    if (delegate != nullptr)
+    {
+        delegate->replaceTreeState(state->first);
+    }
+    modified = false;
+    displayChanged = true;
+    onPresetLoaded(preset, *state);
+    currentPreset = preset;
+    return true;
+}
+
+bool PresetManager::setPreset(juce::String presetName, bool load)
+{
+    const juce::String upperName = presetName.toUpperCase();
+    for (Preset* p : presets)
+    {
+        if (p->name == upperName)
+        {
+            if (load)
+            {
+                setPreset(p);
+            }
+            else
+            {
+                currentPreset = p;
+                displayedPreset = p;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Preset*> PresetManager::filterPresets()
+{
+    runPendingSort();
+
+    const juce::String view = selectedDirectory != nullptr ? selectedDirectory->name : Preset::allTag;
+    const juce::String search = searchText.toLowerCase();
+    std::vector<Preset*> shown;
+    for (Preset* p : presets)
+    {
+        const bool inView = std::find(p->tags.begin(), p->tags.end(), view) != p->tags.end();
+        const bool inCategory = selectedCategories.empty() ||
+                                std::any_of(selectedCategories.begin(), selectedCategories.end(),
+                                            [p](const juce::String& c) {
+                                                return std::find(p->categories.begin(), p->categories.end(),
+                                                                 c) != p->categories.end();
+                                            });
+        const bool matchesSearch = search.isEmpty() || p->name.toLowerCase().contains(search);
+        if (inView && inCategory && matchesSearch)
+        {
+            shown.push_back(p);
+        }
+    }
+    return shown;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modified tracking and the pending sort
+
+void PresetManager::parameterHasChanged()
+{
+    modified = true;
+    displayChanged = true;
+}
+
+void PresetManager::sortPresets()
+{
+    // Nothing to do on the audio thread; see runPendingSort.
+}
+
+void PresetManager::runPendingSort()
+{
+    if (!sortPending)
+    {
+        return;
+    }
+    sortPending = false;
+    sortCatalogue();
+    if (delegate != nullptr)
+    {
+        delegate->retrieveFavoritePresets();
+    }
+    listChanged = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Favourites
+
+juce::String PresetManager::getFavoritesText() const
+{
+    juce::String text;
+    for (const Preset* p : presets)
+    {
+        if (p->isFavorite)
+        {
+            text << (p->directory != nullptr ? p->directory->name : juce::String()) << "/" << p->name << "\n";
+        }
+    }
+    return text;
+}
+
+void PresetManager::saveFavoritePresets()
+{
+    if (delegate != nullptr)
+    {
+        delegate->saveFavoritePresets(getFavoritesText());
+    }
+}
+
+void PresetManager::retrieveFavoritePresets(juce::String text)
+{
+    std::vector<std::pair<juce::String, juce::String>> favourites;
+    for (const auto& line : juce::StringArray::fromTokens(text, "\n", "\""))
+    {
+        const auto tokens = juce::StringArray::fromTokens(line, "/", "\"");
+        if (tokens.size() == 2)
+        {
+            favourites.emplace_back(tokens[0], tokens[1]);
+        }
+    }
+
+    for (Preset* p : presets)
+    {
+        p->setIsFavorite(false);
+    }
+    for (Preset* p : presets)
+    {
+        const juce::String directoryName = p->directory != nullptr ? p->directory->name : juce::String();
+        for (const auto& [favouriteDirectory, favouriteName] : favourites)
+        {
+            if (p->name == favouriteName && directoryName == favouriteDirectory)
+            {
+                p->setIsFavorite(true);
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host state
+
+void PresetManager::getExtraStateInformation(juce::ValueTree* state)
+{
+    parser->getExtraStateInformation(state);
+}
+
+void PresetManager::setExtraStateInformation(juce::XmlElement* xml)
+{
+    parser->setExtraStateInformation(xml);
+}
+
+void PresetManager::addStateProperties(juce::ValueTree& state)
+{
+    getExtraStateInformation(&state);
+    state.setProperty("PresetName", currentPreset != nullptr ? currentPreset->name : juce::String("Default"),
+                      nullptr);
+    state.setProperty("HasPresetBeenModified", modified.load(), nullptr);
+}
+
+void PresetManager::restoreStateProperties(juce::XmlElement& xml)
+{
+    setExtraStateInformation(&xml);
+    restoredPresetName = xml.getStringAttribute("PresetName");
+    modified = xml.getBoolAttribute("HasPresetBeenModified", false);
+    displayChanged = true;
+    setPreset(restoredPresetName, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures and settings
+
+juce::Image PresetManager::drawUserImage()
+{
+    // The picture the browser also shows on the "USER" directory button; cached, so every instance
+    // shares one decoded image.
+    return juce::ImageCache::getFromMemory(FontData::USER_png, FontData::USER_pngSize);
+}
+
+juce::PropertiesFile::Options PresetManager::getSettingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = productFolder;
+    options.filenameSuffix = ".settings";
+#if JUCE_LINUX || JUCE_BSD
+    // PropertiesFile puts the folder under the home folder on Linux: ~/.config/KORVEN/KORVEN Brimvale.
+    options.folderName = ".config/" + companyFolder + "/" + productFolder;
+#else
+    options.folderName = companyFolder + "/" + productFolder;
+#endif
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    return options;
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "Preset.h"
+#include "PresetDirectory.h"
+#include "PresetManagerDelegate.h"
+#include "PresetParser.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DSPKernel;
+
+// The factory preset archive built into the plug-in (a ZIP file in memory, not owned).
+struct PresetsBinData
+{
+    const char* data = nullptr;
+    int size = 0;
+};
+
+// Builds and owns the preset catalogue: the factory presets (from the built-in archive or from a
+// folder on disk), the user's presets, the default preset and the directory views. Loads presets by
+// swapping the whole parameter state through its delegate, saves and deletes user presets, filters
+// the catalogue for the browser, keeps the favourites and tracks whether the current preset was
+// modified.
+//
+// Threads: everything runs on the message thread except parameterHasChanged (any thread; it only
+// sets flags) and sortPresets (audio thread; it never touches files or the catalogue).
+//
+// Every Preset and PresetDirectory handed out stays valid for the manager's whole life: a user
+// preset keeps its object across rescans (found again by its file), and one whose file went away is
+// only taken off the list, so a pointer kept by the browser or the header never dangles.
+class PresetManager
+{
+public:
+    // No factory presets.
+    PresetManager();
+    // Factory presets from the folder on disk (getResourcesDirectory). Takes ownership of parser.
+    PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser);
+    // Factory presets from the built-in archive. Takes ownership of parser.
+    PresetManager(std::string fileExtension, PresetsBinData archive, std::string startupPreset,
+                  PresetParser* presetParser);
+    virtual ~PresetManager();
+
+    PresetManager(const PresetManager&) = delete;
+    PresetManager& operator=(const PresetManager&) = delete;
+
+    // --- start ---
+
+    // Called once by the processor's constructor: reads the factory and the user presets and loads
+    // the startup preset. `initialState` is the default parameter state presets are loaded on top of.
+    void init(PresetManagerDelegate* managerDelegate, DSPKernel* kernel, juce::ValueTree initialState);
+
+    // --- loading ---
+
+    // Loads a preset of the catalogue. False, and nothing changes, for null, a preset not in the
+    // catalogue, or one whose file or archive entry cannot be read or parsed. Asking again for the
+    // current preset only makes it the displayed one and returns false (it is not reloaded and
+    // `modified` stays as it is).
+    virtual bool setPreset(Preset* preset);
+    // Finds the first preset named name.toUpperCase(); loads it (`load`) or only selects it as
+    // current and displayed. Returns whether one was found; when none is, nothing changes.
+    bool setPreset(juce::String presetName, bool load);
+
+    // --- hooks for products (empty here) ---
+    virtual void setKernel(DSPKernel*) {}
+    virtual void onPresetLoaded(Preset*, const PresetStateAndExtra&) {}
+    virtual void retrieveExtraPresets() {}
+    virtual void retrieveExtraUserResources() {}
+
+    // --- browser ---
+
+    // The presets the browser shows, in catalogue order: those tagged with the selected view
+    // ("ALL" when none), in one of the selected categories (if any) and whose name contains the
+    // search text (ignoring case). Runs the pending sort first.
+    std::vector<Preset*> filterPresets();
+
+    // --- modified tracking ---
+
+    // After every parameter change, from whatever thread made it.
+    void parameterHasChanged();
+
+    // --- the one pending sort ---
+
+    // Audio thread, at the start of every block. Deliberately does no work: the pending sort reads
+    // the settings file and rearranges the catalogue the editor reads, so it belongs to the message
+    // thread (runPendingSort). Kept so the processor's block-start hook stays in place.
+    void sortPresets();
+    // Message thread: does the pending sort once (sorts the catalogue, applies the stored
+    // favourites, raises `listChanged`); later calls do nothing. The processor calls it right after
+    // opening its settings file; filterPresets calls it too, so the browser never sees an unsorted
+    // catalogue or missing favourites.
+    void runPendingSort();
+
+    // --- user presets ---
+
+    // Writes the current parameter state as a user preset and rescans. The name is the file name
+    // without extension; a name that matches an existing user preset (ignoring case) overwrites that
+    // preset's own file. Refused (false, nothing written) for a blank name, one with "/", "\",
+    // control characters or a leading ".", or when the user folder cannot be used. On success the
+    // saved preset is current and displayed and `modified` is clear.
+    bool savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories);
+    // Deletes a user preset's own file when it lies in the user presets folder, removes a same-named
+    // file from the older folder, rescans, clears the current and displayed presets and saves the
+    // favourites. False, and nothing changes, otherwise (a factory preset, a preset only in the
+    // older folder, a missing file).
+    bool deletePreset(Preset* preset);
+
+    // --- favourites ---
+
+    // Hands the favourites text (one "DIRECTORY/PRESET\n" line per favourite) to the delegate.
+    void saveFavoritePresets();
+    // Applies a favourites text: clears every favourite, then marks each preset whose directory
+    // name and name match a line (exactly). Lines that are not two "/"-separated tokens are skipped.
+    void retrieveFavoritePresets(juce::String text);
+    juce::String getFavoritesText() const;
+
+    // --- host state ---
+
+    // Forward to the parser's hooks.
+    void getExtraStateInformation(juce::ValueTree* state);
+    void setExtraStateInformation(juce::XmlElement* xml);
+    // Adds the extra state, "PresetName" (the current preset's name, "Default" when none) and
+    // "HasPresetBeenModified" to a copy of the parameter state about to be saved by the host.
+    void addStateProperties(juce::ValueTree& state);
+    // After the processor restored a state blob's parameters: reads the extra state, takes the
+    // modified flag and the preset name from the blob and selects that preset without loading it.
+    void restoreStateProperties(juce::XmlElement& xml);
+
+    // --- the steps of a scan (public so products and tests can drive them) ---
+
+    // Rescans the user presets folder and the older folder.
+    void retrieveUserPresets();
+    void retrieveFactoryPresetsFromBinData();
+    void retrieveFactoryPresetsFromResourcesDir();
+    void retrievePackInfo(PresetDirectory* directory, juce::XmlDocument* doc);
+    // documents/KORVEN/KORVEN Brimvale/sub, created when missing; an empty File when it cannot be.
+    juce::File getUserDirectory(juce::String sub);
+    // The folder of installed factory presets; an empty File when it does not exist.
+    virtual juce::File getResourcesDirectory(juce::String sub);
+    // The file a user preset named `presetName` is saved to (created if missing), or an empty File.
+    juce::File createPresetFile(juce::String presetName);
+    void removeFileFromLegacyLocationIfNeeded(juce::String presetName);
+    // The catalogue's preset for a user preset file: the one already made for that file, else a
+    // new one. Its categories are read from the file.
+    Preset* createUserPresetFromFile(juce::File presetFile, juce::String presetName);
+    Preset* retrievePresetFromZipEntry(int index, const juce::String& entryName, PresetDirectory* directory);
+    // The picture of the "USER" directory.
+    juce::Image drawUserImage();
+
+    // Whether a typed name can become a preset file name inside the user presets folder.
+    static bool isValidPresetName(const juce::String& presetName);
+    // Options of the per-user settings file (favourites), shared by every instance.
+    static juce::PropertiesFile::Options getSettingsFileOptions();
+
+    // --- fields read and written by the editor, header and browser ---
+
+    std::atomic<bool> modified{false};      // the current preset changed since it was loaded
+    std::atomic<bool> displayChanged{true}; // the header should refresh the preset name
+    std::atomic<bool> listChanged{false};   // the editor should refresh its preset list
+    std::atomic<bool> sortPending{true};    // the pending sort has not run yet
+    juce::String restoredPresetName;
+
+    PresetDirectory* userDirectory = nullptr;
+    std::vector<PresetDirectory*> directories;
+    std::vector<Preset*> presets;
+    std::vector<juce::String> selectedCategories;
+    juce::String searchText;
+    Preset* currentPreset = nullptr;
+    Preset* displayedPreset = nullptr;
+    PresetDirectory* selectedDirectory = nullptr;
+
+    std::unique_ptr<PresetParser> parser;
+    int factorySource = 0;
+    PresetManagerDelegate* delegate = nullptr; // not owned
+    juce::ValueTree initialState;
+    std::string extension;
+    std::string startupPresetName;
+    const char* archiveData = nullptr;
+    int archiveSize = 0;
+
+    static constexpr int factoryFromArchive = 3;
+    static constexpr int factoryFromFolder = 4;
+
+private:
+    void createViews();
+    void sortPresetsAfterRetrieving();
+    void sortCatalogue();
+    bool isListed(const Preset* preset) const;
+    PresetDirectory* findDirectory(PresetDirectory::DirectoryType type) const;
+    Preset* findUserPresetByFile(const juce::File& presetFile) const;
+    Preset* addPreset(std::unique_ptr<Preset> preset);
+    PresetDirectory* addDirectory(std::unique_ptr<PresetDirectory> directory);
+    juce::String readArchiveEntry(int index);
+    std::vector<juce::String> categoriesFromText(const juce::String& text);
+    std::optional<PresetStateAndExtra> buildState(Preset* preset);
+    juce::String wildcard() const;
+
+    // Owners of every catalogue object ever made. Nothing is freed before the manager.
+    std::vector<std::unique_ptr<Preset>> ownedPresets;
+    std::vector<std::unique_ptr<PresetDirectory>> ownedDirectories;
+    std::unique_ptr<juce::ZipFile> archive;
+    bool initialised = false;
+};
