@@ -8,7 +8,8 @@
 set(BRIMVALE_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
 
 # Compile definitions every JUCE target of this project shares (Debian's JUCE 7.0.5 has no VST2
-# headers, and we link neither WebKit, curl, FLAC nor Vorbis).
+# headers, and we link neither WebKit, curl, FLAC nor Vorbis; the plug-in alone turns curl on, in
+# product/Plugin).
 set(BRIMVALE_JUCE_DEFINITIONS
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_WEB_BROWSER=0

@@ -1,5 +1,7 @@
 #include "BrimvaleProcessor.h"
 
+#include "BrimvaleDesign.h"
+
 #include "KorvenBrimvaleDSPKernel.h"
 
 BrimvaleProcessor::BrimvaleProcessor(FilterDSPKernel* ownedKernel, std::string identifier,
@@ -20,7 +22,7 @@ juce::AudioProcessor::BusesProperties BrimvaleProcessor::makeBuses()
 
 juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return createBrimvaleEditor(*this);
 }
 
 // The creation function that JUCE's plug-in client calls for every new instance.

@@ -12,6 +12,6 @@ public:
     // One input "Main Input" and two outputs, "Main Output" and "Output 2", all stereo.
     static BusesProperties makeBuses();
 
-    // JUCE's generic parameter editor until the product's own editor exists.
+    // The product's window (BrimvaleDesign, BrimvaleEditor).
     juce::AudioProcessorEditor* createEditor() override;
 };

@@ -1,0 +1,66 @@
+#include "BrimvaleEditor.h"
+
+#include "KorvenBrimvaleDSPKernel.h"
+#include "UI/Controls/Meters/PeakMeterContainer.h"
+#include "UI/Controls/StepSequencer/StepSequencerContainer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuilder* builder)
+    : Editor(owner, ownedDesign, builder)
+{
+    stepView = dynamic_cast<StepSequencerContainer*>(controls.at(1));
+    kernel = owner.getKernel();
+    if (auto* brimvaleKernel = dynamic_cast<KorvenBrimvaleDSPKernel*>(kernel))
+        stepPosition = [brimvaleKernel] { return brimvaleKernel->getStepPosition(); };
+
+    auto& tree = owner.getValueTreeState();
+    sequenceLength = static_cast<int>(tree.getRawParameterValue("SequenceLength")->load());
+    resolution = resolutionFor(tree.getRawParameterValue("StepsPerBeat")->load());
+    if (stepView == nullptr)
+        throw std::logic_error("the design has no step sequencer under id 1");
+    stepView->setSequencerLength(sequenceLength);
+    stepView->setResolution(resolution);
+
+    if (auto* kickMeter = dynamic_cast<PeakMeterContainer*>(controls.at(36)))
+        kickMeter->setIsDecibel(false);
+    if (auto* sourceMeter = dynamic_cast<PeakMeterContainer*>(controls.at(37)))
+        sourceMeter->setIsUp(true);
+    controls.at(1)->setDisplayTitle(false);
+}
+
+float BrimvaleEditor::resolutionFor(float value) const
+{
+    const long index = std::clamp(std::lround(value), 0L, static_cast<long>(resolutions.size()) - 1);
+    return resolutions[static_cast<size_t>(index)];
+}
+
+void BrimvaleEditor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    Editor::parameterChanged(parameterID, newValue);
+    if (parameterID == "SequenceLength")
+    {
+        sequenceLength = static_cast<int>(std::lround(newValue));
+        lengthChanged = true;
+    }
+    else if (parameterID == "StepsPerBeat")
+    {
+        resolution = resolutionFor(newValue);
+        resolutionChanged = true;
+    }
+}
+
+void BrimvaleEditor::timerCallback()
+{
+    Editor::timerCallback();
+    if (lengthChanged.exchange(false))
+        stepView->setSequencerLength(sequenceLength);
+    if (resolutionChanged.exchange(false))
+        stepView->setResolution(resolution);
+    const int p = stepPosition ? stepPosition() : -1;
+    if (p >= 0 && p != lastStep)
+        stepView->blinkStep(p);
+    lastStep = p;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Basics/Editor.h"
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class DSPKernel;
+class StepSequencerContainer;
+
+// The product's window: the generic editor plus the step sequencer's visible length, colour
+// grouping by steps per beat and the flash of the playing step, and the two meters' settings.
+class BrimvaleEditor : public Editor
+{
+public:
+    BrimvaleEditor(PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
+
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    StepSequencerContainer* getStepView() const { return stepView; }
+    int getLastStep() const { return lastStep; }
+    // Steps per beat for a StepsPerBeat value; values outside the table are clamped into it.
+    float resolutionFor(float stepsPerBeatValue) const;
+
+    // Where the playing step is read from; the kernel's sequencer unless a test replaces it.
+    std::function<int()> stepPosition;
+
+private:
+    StepSequencerContainer* stepView = nullptr;
+    // Written by parameterChanged on the host's threads, read by the timer.
+    std::atomic<bool> lengthChanged{true};
+    std::atomic<bool> resolutionChanged{true};
+    std::atomic<int> sequenceLength{16};
+    std::atomic<float> resolution{1.0f};
+    int lastStep = -1;
+    DSPKernel* kernel = nullptr;
+    std::vector<float> resolutions{2, 3, 4, 6, 8};
+};

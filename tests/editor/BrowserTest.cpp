@@ -1,0 +1,251 @@
+// The preset browser and its dialogs, inside the window of a processor with a preset manager.
+
+#include "EditorTestSupport.h"
+
+using namespace edtest;
+
+namespace
+{
+struct BrowserTest : ::testing::Test
+{
+    BrowserTest()
+    {
+        clearUserPresets();
+        processor = std::make_unique<PresetProcessor>();
+        editor.reset(openEditor(*processor));
+        editor->setSize(790, 330);
+        header = editor->getHeader();
+        header->onPresetClick();
+    }
+
+    PresetBrowser& browser() { return header->getPresetBrowser(); }
+    std::vector<juce::String> listed()
+    {
+        std::vector<juce::String> names;
+        for (auto* object : browser().getPresetsModel().getElements())
+            names.push_back(object->name);
+        return names;
+    }
+    PresetDirectory* directory(PresetDirectory::DirectoryType type)
+    {
+        for (auto* d : processor->manager.directories)
+            if (d->type == type)
+                return d;
+        return nullptr;
+    }
+
+    std::unique_ptr<PresetProcessor> processor;
+    std::unique_ptr<BrimvaleEditor> editor;
+    PluginHeader* header = nullptr;
+};
+
+// Records what the browser reports.
+struct Recorder : PresetBrowserDelegate
+{
+    void onPresetDirectorySelected(PresetDirectory*) override
+    {
+        events.push_back("dir selection=" + juce::String(browser->getPresetsList().getNumSelectedRows()));
+    }
+    void onPresetSelected(Preset* p) override { events.push_back("preset " + p->name); }
+    void onSavePreset() override { events.push_back("save"); }
+    void onSavePresetAs(juce::String name, std::vector<juce::String>) override
+    {
+        events.push_back("save as " + name);
+    }
+    void onDeletePreset() override
+    {
+        events.push_back("delete selection=" + juce::String(browser->getPresetsList().getNumSelectedRows()));
+    }
+    void onSelectedCategoriesChanged(std::vector<juce::String>) override { events.push_back("categories"); }
+    void onSearchStringChanged(juce::String text) override { events.push_back("search [" + text + "]"); }
+    void onPresetFav(Preset* p) override { events.push_back("fav " + p->name); }
+
+    PresetBrowser* browser = nullptr;
+    std::vector<juce::String> events;
+};
+} // namespace
+
+TEST_F(BrowserTest, ListsDirectoriesAndPresetsAndSaveAsSelectsTheNewPreset)
+{
+    EXPECT_EQ(browser().getDirectoriesModel().getNumRows(),
+              static_cast<int>(processor->manager.directories.size()));
+    EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT"}));
+    EXPECT_FALSE(browser().getSaveButton().isEnabled()); // the default preset is not the user's
+    EXPECT_FALSE(browser().getDeleteButton().isEnabled());
+
+    auto& dialog = browser().getSaveAsDialog();
+    browser().getSaveAsButton().triggerClick();
+    uitest::pumpMessages();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.getNameField().getText(), ""); // the default preset leaves the name as it was
+    EXPECT_FALSE(dialog.getSaveButton().isEnabled());
+    dialog.getNameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); // empty: nothing
+    uitest::pumpMessages();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.getNameField().setText("Big Room", juce::sendNotification);
+    uitest::pumpMessages();
+    EXPECT_TRUE(dialog.getSaveButton().isEnabled());
+    dialog.getSaveButton().triggerClick();
+    uitest::pumpMessages();
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT", "BIG ROOM"}));
+    ASSERT_NE(processor->manager.currentPreset, nullptr);
+    EXPECT_EQ(processor->manager.currentPreset->name, "BIG ROOM");
+    EXPECT_EQ(browser().getPresetsList().getSelectedRow(), 1);
+    EXPECT_TRUE(browser().getSaveButton().isEnabled()); // a user preset can be overwritten and deleted
+    EXPECT_TRUE(browser().getDeleteButton().isEnabled());
+    EXPECT_EQ(dialog.getNameField().getText(), "BIG ROOM");
+    EXPECT_EQ(header->getPresetNameButton().getButtonText(), "BIG ROOM");
+}
+
+TEST_F(BrowserTest, DeleteAfterConfirmationLeavesNoPointerToTheDeletedPreset)
+{
+    editor->savePresetAs("Doomed", {});
+    ASSERT_EQ(listed().size(), 2u);
+    auto& confirm = browser().getConfirmDialog();
+
+    browser().getSaveButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_TRUE(confirm.isVisible());
+    EXPECT_EQ(confirm.getQuestion().getText(), "Are your sure you want to overwrite this preset?");
+    EXPECT_EQ(confirm.getActionButton().getButtonText(), "SAVE");
+    confirm.getCancelButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_FALSE(confirm.isVisible());
+
+    browser().getDeleteButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_EQ(confirm.getQuestion().getText(), "Are you sure you want to delete this preset?");
+    EXPECT_EQ(confirm.getActionButton().getButtonText(), "DELETE");
+    confirm.getActionButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_FALSE(confirm.isVisible());
+    EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT"}));
+    EXPECT_EQ(processor->manager.currentPreset, nullptr);
+    for (auto* p : header->getPresets())
+        EXPECT_NE(p->name, "DOOMED");
+    // The window keeps refreshing and painting without the preset.
+    editor->timerCallback();
+    uitest::snapshot(*editor, "editor-after-delete");
+}
+
+TEST_F(BrowserTest, SearchFavouritesAndDirectories)
+{
+    editor->savePresetAs("Kick One", {});
+    editor->savePresetAs("Snake Two", {});
+    Recorder recorder;
+    recorder.browser = &browser();
+
+    // Every keystroke reports the whole text, the cleared field too; the manager filters.
+    auto& search = browser().getSearchField();
+    search.setText("", juce::dontSendNotification);
+    search.insertTextAtCaret("k");
+    uitest::pumpMessages();
+    EXPECT_EQ(listed(), (std::vector<juce::String>{"KICK ONE", "SNAKE TWO"})); // "k" is in both names
+    search.insertTextAtCaret("i");
+    uitest::pumpMessages();
+    EXPECT_EQ(listed(), (std::vector<juce::String>{"KICK ONE"}));
+    browser().setDelegate(&recorder);
+    search.insertTextAtCaret("c");
+    uitest::pumpMessages();
+    search.setText("", juce::sendNotification);
+    uitest::pumpMessages();
+    browser().setDelegate(header);
+    ASSERT_GE(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0], "search [kic]");
+    EXPECT_EQ(recorder.events.back(), "search []");
+    editor->onSearchStringChanged("");
+
+    // The star of a preset toggles its favourite flag and persists it.
+    auto* row = dynamic_cast<BrowserListBoxItem*>(browser().getPresetsList().getComponentForRowNumber(1));
+    ASSERT_NE(row, nullptr);
+    auto* kick = static_cast<Preset*>(row->getObject());
+    EXPECT_FALSE(kick->isFavorite);
+    row->getButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_TRUE(kick->isFavorite);
+    EXPECT_TRUE(processor->settings->getValue("favorites").contains(kick->name));
+    row->getButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_FALSE(kick->isFavorite);
+
+    // A directory's icon does nothing; choosing a directory clears the preset selection first.
+    auto* dirRow =
+        dynamic_cast<BrowserListBoxItem*>(browser().getDirectoriesList().getComponentForRowNumber(0));
+    ASSERT_NE(dirRow, nullptr);
+    EXPECT_FALSE(dirRow->getButton().isEnabled());
+    browser().getPresetsList().selectRow(1);
+    browser().setDelegate(&recorder);
+    recorder.events.clear();
+    browser().getDirectoriesList().selectRow(
+        browser().getDirectoriesModel().getIndexOfElement(directory(PresetDirectory::User)));
+    browser().setDelegate(header);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0], "dir selection=0");
+}
+
+TEST_F(BrowserTest, NextAndPreviousWrapAndReportLikeClicks)
+{
+    editor->savePresetAs("A1", {});
+    editor->savePresetAs("B2", {});
+    Recorder recorder;
+    recorder.browser = &browser();
+    browser().setDelegate(&recorder);
+    auto elements = browser().getPresetsModel().getElements();
+    ASSERT_EQ(elements.size(), 3u);
+    auto* first = static_cast<Preset*>(elements[0]);
+    auto* last = static_cast<Preset*>(elements[2]);
+    browser().nextPreset(last);
+    browser().previousPreset(first);
+    browser().nextPreset(first);
+    browser().previousPreset(nullptr); // not listed: the last row
+    EXPECT_EQ(recorder.events,
+              (std::vector<juce::String>{"preset DEFAULT", "preset B2", "preset A1", "preset B2"}));
+
+    // Confirming a delete clears the selection before the delegate hears of it, then hides.
+    browser().getConfirmDialog().setActionButton(ConfirmDialog::deleteAction);
+    browser().getConfirmDialog().setVisible(true);
+    EXPECT_TRUE(browser().getConfirmDialog().getActionButton().isEnabled());
+    browser().getConfirmDialog().getActionButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_EQ(recorder.events.back(), "delete selection=0");
+    EXPECT_FALSE(browser().getConfirmDialog().isVisible());
+    browser().setDelegate(header);
+}
+
+TEST(PresetDialogs, CategoriesAndPackInformation)
+{
+    struct Sink : CategoriesSelectorDelegate
+    {
+        void onSelectedCategoriesChanged(std::vector<juce::String> list) override { last = list; }
+        std::vector<juce::String> last;
+    } sink;
+    CategoriesSelector selector;
+    selector.setBounds(0, 0, 300, 40);
+    selector.setDelegate(&sink);
+    selector.setCategories({"Bass", "Drums", "Lead"});
+    ASSERT_EQ(selector.getTagCount(), 3);
+    EXPECT_EQ(selector.getTag(0).getButtonText(), "BASS");
+    selector.getTag(1).triggerClick();
+    uitest::pumpMessages();
+    EXPECT_EQ(sink.last, (std::vector<juce::String>{"drums"}));
+    selector.getTag(1).triggerClick();
+    uitest::pumpMessages();
+    EXPECT_TRUE(sink.last.empty());
+    selector.highlightCategories({"lead"});
+    EXPECT_EQ(selector.getTag(2).findColour(juce::TextButton::textColourOnId), juce::Colours::white);
+    EXPECT_EQ(selector.getTag(0).findColour(juce::TextButton::textColourOnId),
+              juce::Colours::transparentBlack);
+
+    PresetPackInfoView info;
+    info.setBounds(0, 0, 200, 300);
+    info.fillPackInfo("Pack", 12, "About", juce::URL("https://korven.audio/packs/one"), juce::Image());
+    EXPECT_EQ(info.getCountLabel().getText(), "12 presets");
+    EXPECT_FALSE(info.getPicture().isVisible());
+    EXPECT_TRUE(info.getLinkButton().isVisible());
+    info.fillPackInfo("Pack", 0, "", juce::URL(), juce::Image(juce::Image::ARGB, 4, 4, true));
+    EXPECT_EQ(info.getCountLabel().getText(), "");
+    EXPECT_TRUE(info.getPicture().isVisible());
+    EXPECT_FALSE(info.getLinkButton().isVisible());
+}

@@ -1,0 +1,155 @@
+// The product's window through a real processor: controls, layout, size limits, reopening and the
+// running-step flash.
+
+#include "EditorTestSupport.h"
+
+#include "UI/Controls/Meters/PeakMeterContainer.h"
+#include "UI/Controls/StepSequencer/StepSequencerContainer.h"
+#include "UI/Page.h"
+#include "UI/Section.h"
+
+#include <set>
+
+using namespace edtest;
+
+namespace
+{
+struct WindowTest : ::testing::Test
+{
+    WindowTest() : processor(dynamic_cast<PluginProcessor*>(createPluginFilter())) {}
+
+    std::unique_ptr<PluginProcessor> processor;
+};
+} // namespace
+
+TEST_F(WindowTest, RegistersTheTwentyTwoDesignedControlsAndConfiguresStepsAndMeters)
+{
+    std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+    std::set<int> ids;
+    for (const auto& entry : editor->getControls())
+        ids.insert(entry.first);
+    std::set<int> expected{1};
+    for (int id = 17; id <= 37; ++id)
+        expected.insert(id);
+    EXPECT_EQ(ids, expected); // no Trigger (0), no container of its own for Step02..Step16
+
+    EXPECT_FALSE(editor->getControl(1)->getLabelHeight() > 0.0f);
+    EXPECT_FALSE(dynamic_cast<PeakMeterContainer*>(editor->getControl(36))->getView().isDecibel);
+    EXPECT_TRUE(dynamic_cast<PeakMeterContainer*>(editor->getControl(37))->getView().isUp);
+    EXPECT_EQ(editor->getControl(36)->getTitle(), "");
+    EXPECT_EQ(editor->getControl(27)->getTitle(), "DECAY");
+
+    // Records of the extra step ids take the sequencer section's colour, the DUCKER's are orange.
+    EXPECT_EQ(editor->getDesign().uiSettings[9].colour, Korven::blue);
+    EXPECT_EQ(editor->getDesign().uiSettings[32].colour, Korven::orange);
+    EXPECT_EQ(editor->getStepView()->getSequencerLength(),
+              static_cast<int>(hostValue(*processor, "SequenceLength")));
+    EXPECT_FALSE(editor->getPageSelector().isVisible());
+}
+
+TEST_F(WindowTest, LayoutAtNominalSizeAndAtTheLimits)
+{
+    std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_EQ(constrainer->getMinimumWidth(), 632);
+    EXPECT_EQ(constrainer->getMinimumHeight(), 264);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 1185);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 495);
+    EXPECT_NEAR(constrainer->getFixedAspectRatio(), 790.0 / 330.0, 1e-3);
+
+    struct Case
+    {
+        int w, h;
+    };
+    for (const Case c : {Case{790, 330}, Case{632, 264}, Case{1185, 495}})
+    {
+        editor->setSize(c.w, c.h);
+        auto* header = editor->getHeader();
+        const int hh = static_cast<int>(CommonLookAndFeel::getHeaderHeight());
+        EXPECT_EQ(header->getBounds(), juce::Rectangle<int>(0, 0, c.w, hh)) << c.w;
+        auto* page = editor->getDesign().uiStack.at(0);
+        // One page: no page-selector band, the page starts right below the header.
+        EXPECT_EQ(
+            page->getBounds(),
+            juce::Rectangle<int>(
+                0, hh, c.w, static_cast<int>(static_cast<float>(c.h) - CommonLookAndFeel::getHeaderHeight())))
+            << c.w;
+        const juce::Rectangle<int> overlay(
+            0, juce::roundToInt(CommonLookAndFeel::getHeaderHeight()), c.w,
+            juce::roundToInt(static_cast<float>(c.h) - CommonLookAndFeel::getHeaderHeight()));
+        EXPECT_EQ(editor->getControlEditor().getBounds(), overlay);
+        EXPECT_EQ(header->getPresetBrowser().getBounds(), overlay);
+        EXPECT_EQ(header->getAboutOverlay().getBounds(), overlay);
+        // KICK takes two thirds of the upper row, DUCKER one third; the strip is below both.
+        auto* design = dynamic_cast<BrimvaleDesign*>(&editor->getDesign());
+        EXPECT_NEAR(design->kickSection->getWidth(), 2 * design->duckerSection->getWidth(), 2) << c.w;
+        EXPECT_GE(design->sequencerSection->getY(), design->kickSection->getBottom() - 1) << c.w;
+        EXPECT_EQ(design->kickSection->getControl(27)->getParentComponent(), design->kickSection);
+        EXPECT_EQ(processor->storedWidth, static_cast<float>(c.w));
+        EXPECT_EQ(processor->storedHeight, static_cast<float>(c.h));
+    }
+}
+
+TEST_F(WindowTest, ReopeningRestoresTheSizeAndThePage)
+{
+    {
+        std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+        EXPECT_TRUE(processor->hasStoredSize);
+        editor->setSize(1000, 418);
+        editor->onPageSelected(0);
+    }
+    processor->currentPageIndex = 0;
+    std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+    EXPECT_EQ(editor->getWidth(), 1000);
+    EXPECT_EQ(editor->getHeight(), 418);
+    EXPECT_TRUE(editor->getDesign().uiStack.at(0)->isVisible());
+    // The kernel publishes modulated values only while a window is open.
+    EXPECT_TRUE(processor->getKernel()->modulationFeedbackEnabled);
+    editor.reset();
+    EXPECT_FALSE(processor->getKernel()->modulationFeedbackEnabled);
+}
+
+TEST_F(WindowTest, RunningStepFlashFollowsTheStepPosition)
+{
+    std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+    // The real kernel has not run: no step yet.
+    EXPECT_EQ(editor->stepPosition(), -1);
+
+    int position = -1;
+    editor->stepPosition = [&position] { return position; };
+    auto& step = *editor->getStepView()->steps.at(3);
+    const auto finishFlash = [&step]
+    {
+        for (int i = 0; i < 100 && step.isBlinking(); ++i)
+            step.update();
+    };
+
+    position = 3;
+    editor->timerCallback();
+    EXPECT_TRUE(step.isBlinking());
+    finishFlash();
+    ASSERT_FALSE(step.isBlinking());
+    editor->timerCallback(); // the same step again: no second flash
+    EXPECT_FALSE(step.isBlinking());
+    position = -1; // nothing flashes, but -1 is remembered
+    editor->timerCallback();
+    EXPECT_EQ(editor->getLastStep(), -1);
+    EXPECT_FALSE(step.isBlinking());
+    position = 3; // so the same step flashes again after the gap
+    editor->timerCallback();
+    EXPECT_TRUE(step.isBlinking());
+    EXPECT_EQ(editor->getLastStep(), 3);
+}
+
+TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)
+{
+    std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+    setHostValue(*processor, "SequenceLength", 12);
+    setHostValue(*processor, "StepsPerBeat", 4);
+    editor->timerCallback();
+    EXPECT_EQ(editor->getStepView()->getSequencerLength(), 12);
+    EXPECT_EQ(editor->getStepView()->getResolution(), 8.0f);
+    EXPECT_EQ(editor->resolutionFor(9.0f), 8.0f); // out of the table: clamped
+    EXPECT_EQ(editor->resolutionFor(-3.0f), 2.0f);
+}

@@ -1,0 +1,471 @@
+#include "Editor.h"
+
+#include "Common/Parameters/Parameter.h"
+#include "Common/Parameters/ParameterList.h"
+#include "LookAndFeel/CommonLookAndFeel.h"
+#include "LookAndFeel/Korven.h"
+#include "Preset/PresetManager.h"
+#include "UI/Page.h"
+#include "UI/Section.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuilder* builder)
+    : juce::AudioProcessorEditor(owner), processor(owner), design(ownedDesign),
+      controlEditor(std::make_unique<ControlEditorOverlay>()),
+      pageSelector(std::make_unique<PageSelector>(this))
+{
+    std::unique_ptr<ContainerBuilder> ownedBuilder(builder);
+    auto* kernel = processor.getKernel();
+    if (kernel != nullptr)
+        kernel->modulationFeedbackEnabled = true;
+    presetManager = processor.getPresetManager();
+
+    design->build(processor.getProductIdentifier());
+    parameterGroups = parameterGroups;
+    mutableGroups = mutableGroups;
+    auto* header = design->header.get();
+    if (header != nullptr && presetManager != nullptr)
+        header->getPresetBrowser().getCategoriesSelector().selectCategories(
+            presetManager->selectedCategories);
+
+    auto& tree = processor.getValueTreeState();
+    auto* list = processor.getParameters();
+    for (auto* parameter : list->parameters)
+    {
+        if (parameter == nullptr)
+            continue;
+        tree.addParameterListener(parameter->name, this);
+        const int id = parameter->index;
+        auto& record = design->uiSettings[id];
+        if (record.type < 0)
+            continue;
+
+        std::vector<ParameterBase*> extras;
+        for (int extra : record.parameters)
+            extras.push_back(list->parameters.at(static_cast<size_t>(extra)));
+
+        auto names = record.names;
+        if (record.type == 15 && names.empty())
+            if (auto* dsp = dynamic_cast<Parameter*>(parameter))
+                names = dsp->valueNames;
+
+        auto* container =
+            ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
+        if (container == nullptr)
+            continue;
+        container->delegate = this;
+        container->attach(tree);
+        controls[id] = container;
+        container->sideLines = record.sideLines;
+
+        for (auto* page : design->uiStack)
+        {
+            for (const auto& placed : page->getSections())
+            {
+                auto* section = placed.section;
+                if (section == nullptr || !section->containsParam(id))
+                    continue;
+                section->addControl(id, container);
+                record.colour = section->getColor();
+                for (int extra : record.parameters)
+                    design->uiSettings[extra].colour = section->getColor();
+                break;
+            }
+        }
+    }
+
+    for (auto* page : design->uiStack)
+        for (const auto& placed : page->getSections())
+            if (placed.section != nullptr)
+                placed.section->initControls();
+
+    if (header != nullptr)
+    {
+        header->setPresetManager(presetManager);
+        header->setDelegate(this);
+    }
+    ownedBuilder.reset();
+
+    startTimerHz(design->getRefreshRate());
+
+    if (header != nullptr)
+        addAndMakeVisible(*header);
+    std::vector<std::string> pageNames;
+    for (auto* page : design->uiStack)
+    {
+        addAndMakeVisible(*page);
+        pageNames.push_back(page->getName());
+    }
+    if (design->uiStack.size() >= 2)
+    {
+        pageSelector->init(pageNames, processor.currentPageIndex);
+        addAndMakeVisible(*pageSelector);
+    }
+    onPageSelected(processor.currentPageIndex);
+
+    addChildComponent(*controlEditor);
+    if (header != nullptr)
+    {
+        addChildComponent(header->getPresetBrowser());
+        addChildComponent(header->getAboutOverlay());
+        if (presetManager != nullptr)
+        {
+            header->setDirectories(presetManager->directories);
+            header->setPresets(presetManager->filterPresets());
+        }
+    }
+
+    initParameterGroups();
+
+    setResizable(false, true);
+    const float designWidth = static_cast<float>(design->width);
+    const float designHeight = static_cast<float>(design->height);
+    float w = designWidth;
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        w = std::min(w, 0.8f * static_cast<float>(display->userArea.getWidth()));
+    const float h = w * designHeight / designWidth;
+    setResizeLimits(
+        static_cast<int>(design->minScale * designWidth), static_cast<int>(design->minScale * designHeight),
+        static_cast<int>(designWidth * design->maxScale), static_cast<int>(design->maxScale * designHeight));
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio(static_cast<double>(w) / static_cast<double>(h));
+
+    if (processor.hasStoredSize)
+        setSize(static_cast<int>(processor.storedWidth), static_cast<int>(processor.storedHeight));
+    else
+    {
+        CommonLookAndFeel::initValues(h, processor.hasKeyboard(), design->uiStack.size() >= 2);
+        setSize(static_cast<int>(w), static_cast<int>(h));
+        processor.storedWidth = w;
+        processor.storedHeight = h;
+        processor.hasStoredSize = true;
+    }
+
+    updatePresetsList();
+    initialised = true;
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+    if (auto* kernel = processor.getKernel())
+        kernel->modulationFeedbackEnabled = false;
+    auto& tree = processor.getValueTreeState();
+    for (auto* parameter : processor.getParameters()->parameters)
+        if (parameter != nullptr)
+            tree.removeParameterListener(parameter->name, this);
+    for (auto& entry : controls)
+        delete entry.second;
+    controls.clear();
+    for (auto* group : parameterGroups)
+        delete group;
+    for (auto* group : mutableGroups)
+        delete group;
+    delete design;
+    pageSelector.reset();
+    controlEditor.reset();
+}
+
+UIContainer* Editor::getControl(int id) const
+{
+    const auto found = controls.find(id);
+    return found != controls.end() ? found->second : nullptr;
+}
+
+bool Editor::isParameterNamed(int id, const juce::String& identifier) const
+{
+    const auto& parameters = processor.getParameters()->parameters;
+    if (id < 0 || static_cast<size_t>(id) >= parameters.size() ||
+        parameters[static_cast<size_t>(id)] == nullptr)
+        return false;
+    return identifier == parameters[static_cast<size_t>(id)]->name.c_str();
+}
+
+juce::String Editor::parameterName(int id) const
+{
+    const auto& parameters = processor.getParameters()->parameters;
+    if (id < 0 || static_cast<size_t>(id) >= parameters.size() ||
+        parameters[static_cast<size_t>(id)] == nullptr)
+        return {};
+    return parameters[static_cast<size_t>(id)]->name;
+}
+
+// --- header requests ---
+
+void Editor::onPresetDirectorySelected(PresetDirectory* directory)
+{
+    if (presetManager == nullptr)
+        return;
+    presetManager->selectedDirectory = directory;
+    updatePresetsList();
+}
+
+void Editor::onPresetSelected(Preset* preset)
+{
+    setPreset(preset);
+}
+
+void Editor::setPreset(Preset* preset)
+{
+    if (presetManager == nullptr || !presetManager->setPreset(preset))
+        return;
+    if (presetManager->displayedPreset != nullptr && getHeader() != nullptr)
+        getHeader()->selectPreset(presetManager->displayedPreset);
+}
+
+void Editor::setPreset(juce::String name)
+{
+    if (presetManager == nullptr || !presetManager->setPreset(name, true))
+        return;
+    if (presetManager->displayedPreset != nullptr && getHeader() != nullptr)
+        getHeader()->selectPreset(presetManager->displayedPreset);
+}
+
+void Editor::savePreset(Preset* preset)
+{
+    if (preset != nullptr)
+        savePresetAs(preset->name, preset->categories);
+}
+
+void Editor::savePresetAs(juce::String name, std::vector<juce::String> categories)
+{
+    if (presetManager == nullptr || !presetManager->savePresetAs(name, categories))
+        return;
+    if (getHeader() != nullptr)
+        getHeader()->setPresets(presetManager->filterPresets());
+    setPreset(name.toUpperCase());
+}
+
+void Editor::deletePreset(Preset* preset)
+{
+    if (presetManager == nullptr || !presetManager->deletePreset(preset))
+        return;
+    if (auto* header = getHeader())
+    {
+        header->setPresets(presetManager->filterPresets());
+        header->updatePresetsContent();
+    }
+}
+
+void Editor::onSelectedCategoriesChanged(std::vector<juce::String> categories)
+{
+    if (presetManager == nullptr)
+        return;
+    presetManager->selectedCategories = std::move(categories);
+    updatePresetsList();
+}
+
+void Editor::onSearchStringChanged(juce::String text)
+{
+    if (presetManager == nullptr)
+        return;
+    presetManager->searchText = text;
+    updatePresetsList();
+}
+
+void Editor::onPresetFav(Preset*)
+{
+    updatePresetsList();
+    if (presetManager != nullptr)
+        presetManager->saveFavoritePresets();
+}
+
+void Editor::onRandomize()
+{
+    processor.randomize();
+}
+
+void Editor::onUndo()
+{
+    processor.undo();
+}
+
+void Editor::onRedo()
+{
+    processor.redo();
+}
+
+void Editor::onPresetBrowserOpened()
+{
+    processor.retrieveFavoritePresets();
+    updatePresetsList();
+}
+
+void Editor::updatePresetsList()
+{
+    auto* header = getHeader();
+    if (presetManager == nullptr || header == nullptr)
+        return;
+    header->setPresets(presetManager->filterPresets());
+    if (presetManager->displayedPreset != nullptr)
+        header->selectPreset(presetManager->displayedPreset);
+}
+
+// --- controls and pages ---
+
+void Editor::onRightClickOnControl(std::vector<ControlParameter> parameters)
+{
+    std::vector<EditableParameter> editable;
+    auto& tree = processor.getValueTreeState();
+    for (auto& control : parameters)
+    {
+        if (control.parameter == nullptr)
+            continue;
+        if (auto* host = tree.getParameter(juce::String(control.parameter->name)))
+            editable.push_back({host, control});
+    }
+    if (editable.empty())
+        return;
+    controlEditor->setControls(editable);
+    controlEditor->setVisible(true);
+    controlEditor->toFront(true);
+}
+
+void Editor::onPageSelected(int index)
+{
+    for (size_t i = 0; i < design->uiStack.size(); ++i)
+        design->uiStack[i]->setVisible(static_cast<int>(i) == index);
+    processor.currentPageIndex = index;
+}
+
+void Editor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    const int value = static_cast<int>(newValue);
+    for (auto* group : parameterGroups)
+    {
+        for (auto& condition : group->conditions)
+        {
+            if (isParameterNamed(condition.parameterId, parameterID))
+            {
+                group->takeValue(condition.parameterId, static_cast<float>(value));
+                break;
+            }
+        }
+    }
+    for (auto* group : mutableGroups)
+    {
+        if (isParameterNamed(group->parameterId, parameterID))
+        {
+            group->currentValue = value;
+            group->needsUpdate = true;
+            break;
+        }
+    }
+}
+
+void Editor::initParameterGroups()
+{
+    auto& tree = processor.getValueTreeState();
+    const auto currentValue = [&tree, this](int id)
+    {
+        if (auto* value = tree.getRawParameterValue(parameterName(id)))
+            return static_cast<int>(std::lround(value->load()));
+        return 0;
+    };
+    for (auto* group : parameterGroups)
+    {
+        for (auto& condition : group->conditions)
+            condition.currentValue = currentValue(condition.parameterId);
+        group->needsUpdate = true;
+    }
+    for (auto* group : mutableGroups)
+    {
+        group->currentValue = currentValue(group->parameterId);
+        group->needsUpdate = true;
+    }
+    updateAllParameterGroups();
+}
+
+void Editor::updateParameters()
+{
+    for (auto& entry : controls)
+        if (entry.second->needsUpdate)
+            entry.second->update();
+}
+
+void Editor::updateAllParameterGroups()
+{
+    for (auto* group : parameterGroups)
+    {
+        if (!group->needsUpdate)
+            continue;
+        const bool enabled = group->isEnabled();
+        for (int id : group->controls)
+            if (auto* control = getControl(id))
+                control->setIsGrey(!enabled);
+        group->needsUpdate = false;
+    }
+    for (auto* group : mutableGroups)
+    {
+        if (!group->needsUpdate)
+            continue;
+        for (int id : group->getAllControls())
+            if (auto* control = getControl(id))
+                control->setVisible(false);
+        for (int id : group->getVisibleControls())
+            if (auto* control = getControl(id))
+                control->setVisible(true);
+        group->needsUpdate = false;
+    }
+}
+
+// --- window ---
+
+void Editor::paint(juce::Graphics& g)
+{
+    g.fillAll(Korven::background);
+}
+
+void Editor::resized()
+{
+    const float W = static_cast<float>(getWidth());
+    const float H = static_cast<float>(getHeight());
+    CommonLookAndFeel::setCurrentWindowHeight(H);
+    const float hh = CommonLookAndFeel::getHeaderHeight();
+    const float ps = CommonLookAndFeel::getPageSelectorHeight();
+    const float kb = CommonLookAndFeel::getKeyboardHeight();
+
+    if (auto* header = getHeader())
+        header->setBounds(0, 0, static_cast<int>(W), static_cast<int>(hh));
+    for (auto* page : design->uiStack)
+        page->setBounds(0, static_cast<int>(hh + ps), static_cast<int>(W),
+                        static_cast<int>(H - hh - ps - kb));
+    if (design->uiStack.size() >= 2)
+        pageSelector->setBounds(0, static_cast<int>(hh), static_cast<int>(W), static_cast<int>(ps));
+
+    const juce::Rectangle<int> overlay(0, juce::roundToInt(hh), juce::roundToInt(W),
+                                       juce::roundToInt(H - hh - kb));
+    controlEditor->setBounds(overlay);
+    if (auto* header = getHeader())
+    {
+        header->getPresetBrowser().setBounds(overlay);
+        header->getAboutOverlay().setBounds(overlay);
+    }
+
+    if (initialised)
+    {
+        processor.storedWidth = W;
+        processor.storedHeight = H;
+    }
+}
+
+void Editor::timerCallback()
+{
+    auto* header = getHeader();
+    if (presetManager != nullptr && presetManager->listChanged)
+    {
+        updatePresetsList();
+        presetManager->listChanged = false;
+    }
+    if (header != nullptr)
+    {
+        header->updateUI();
+        header->canUndo(processor.getUndoManager().canUndo());
+        header->canRedo(processor.getUndoManager().canRedo());
+    }
+    updateParameters();
+    updateAllParameterGroups();
+}

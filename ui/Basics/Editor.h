@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Basics/PluginProcessor.h"
+#include "UI/Controls/ContainerBuilder.h"
+#include "UI/Controls/UIContainer.h"
+#include "UI/Overlays/ControlEditorOverlay.h"
+#include "UI/PageSelector.h"
+#include "UI/PluginDesign.h"
+#include "UI/PluginHeader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class Preset;
+class PresetDirectory;
+class PresetManager;
+
+// The plug-in's window, made from a PluginDesign: the header bar, the pages of sections with one
+// container per designed parameter, the page selector (two or more pages), and the overlays (control
+// editor, preset browser, about panel). It binds every control to the processor's parameter tree,
+// refreshes controls, groups, the header and the undo state on a timer, and turns the header's and
+// the browser's requests into calls on the processor and its preset manager.
+//
+// Threads: parameterChanged runs on whatever thread changed the parameter and only writes the
+// groups' shared scalars; everything else runs on the message thread.
+class Editor : public juce::AudioProcessorEditor,
+               public juce::AudioProcessorValueTreeState::Listener,
+               public PluginHeaderDelegate,
+               public UIContainerDelegate,
+               public PageSelectorDelegate,
+               public juce::Timer
+{
+public:
+    // Takes ownership of the design and the builder (the builder is deleted once the controls exist).
+    Editor(PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
+    ~Editor() override;
+
+    void timerCallback() override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+
+    void onPresetDirectorySelected(PresetDirectory* directory) override;
+    void onPresetSelected(Preset* preset) override;
+    void savePreset(Preset* preset) override;
+    void savePresetAs(juce::String name, std::vector<juce::String> categories) override;
+    void deletePreset(Preset* preset) override;
+    void onSelectedCategoriesChanged(std::vector<juce::String> categories) override;
+    void onSearchStringChanged(juce::String text) override;
+    void onPresetFav(Preset* preset) override;
+    void onRandomize() override;
+    void onUndo() override;
+    void onRedo() override;
+    void onPresetBrowserOpened() override;
+    void onRightClickOnControl(std::vector<ControlParameter> parameters) override;
+    void onPageSelected(int index) override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void setPreset(Preset* preset);
+    void setPreset(juce::String name);
+    void updatePresetsList();
+
+    PluginDesign& getDesign() { return *design; }
+    PluginHeader* getHeader() { return design->header.get(); }
+    const std::map<int, UIContainer*>& getControls() const { return controls; }
+    UIContainer* getControl(int id) const;
+    ControlEditorOverlay& getControlEditor() { return *controlEditor; }
+    PageSelector& getPageSelector() { return *pageSelector; }
+    PresetManager* getPresetManager() { return presetManager; }
+
+protected:
+    void initParameterGroups();
+    void updateParameters();
+    void updateAllParameterGroups();
+    // The engine parameter's name at an id, or empty outside the list.
+    juce::String parameterName(int id) const;
+    // Whether the engine parameter at an id has this identifier (no allocation: any thread).
+    bool isParameterNamed(int id, const juce::String& identifier) const;
+
+    std::map<int, UIContainer*> controls;
+    PluginProcessor& processor;
+    PluginDesign* design;
+    std::unique_ptr<ControlEditorOverlay> controlEditor;
+    PresetManager* presetManager = nullptr;
+    std::unique_ptr<PageSelector> pageSelector;
+    bool initialised = false;
+    // The design's groups, taken once: parameterChanged runs on the host's threads and must not
+    // ask the design for fresh lists there.
+    std::vector<ParameterGroup*> parameterGroups;
+    std::vector<MutableGroup*> mutableGroups;
+};

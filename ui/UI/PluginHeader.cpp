@@ -1,0 +1,429 @@
+#include "PluginHeader.h"
+
+#include "LookAndFeel/CommonLookAndFeel.h"
+#include "LookAndFeel/Korven.h"
+#include "Preset/Preset.h"
+#include "Preset/PresetManager.h"
+#include "UI/Controls/Icons/IconPath.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <sstream>
+
+// --- VersionHelper ---
+
+void VersionHelper::parse(int* out, const std::string& text)
+{
+    std::istringstream stream(text);
+    stream >> out[0];
+    for (int i = 1; i < 3; ++i)
+    {
+        stream.get();
+        stream >> out[i];
+    }
+}
+
+bool VersionHelper::lessThanVersion(const std::string& a, const std::string& b)
+{
+    // Numbers a short answer does not contain count as 0.
+    int va[3] = {0, 0, 0};
+    int vb[3] = {0, 0, 0};
+    parse(va, a);
+    parse(vb, b);
+    for (int i = 0; i < 3; ++i)
+        if (va[i] != vb[i])
+            return va[i] < vb[i];
+    return false;
+}
+
+// --- the background check ---
+
+class PluginHeader::VersionCheck : public juce::Thread
+{
+public:
+    VersionCheck(PluginHeader& owner, juce::URL query, int timeout)
+        : juce::Thread("KORVEN version check"), header(&owner), url(std::move(query)), timeoutMs(timeout)
+    {
+        startThread();
+    }
+
+    ~VersionCheck() override
+    {
+        signalThreadShouldExit();
+        {
+            const juce::ScopedLock lock(streamLock);
+            if (stream != nullptr)
+                stream->cancel();
+        }
+        stopThread(timeoutMs + 2000);
+    }
+
+    void run() override
+    {
+        juce::String answer;
+        {
+            auto request = std::make_unique<juce::WebInputStream>(url, false);
+            request->withConnectionTimeout(timeoutMs);
+            {
+                const juce::ScopedLock lock(streamLock);
+                if (threadShouldExit())
+                    return;
+                stream = request.get();
+            }
+            if (request->connect(nullptr) && request->getStatusCode() == 200)
+                answer = request->readEntireStreamAsString().trim();
+            const juce::ScopedLock lock(streamLock);
+            stream = nullptr;
+        }
+        if (threadShouldExit())
+            return;
+        const bool available =
+            answer.isNotEmpty() && VersionHelper::lessThanVersion(version, answer.toStdString());
+        auto target = header;
+        juce::MessageManager::callAsync(
+            [target, available]
+            {
+                if (auto* h = target.getComponent())
+                    h->showNewVersionButton(available);
+            });
+        finished = true;
+    }
+
+    std::atomic<bool> finished{false};
+
+private:
+    juce::Component::SafePointer<PluginHeader> header;
+    juce::URL url;
+    int timeoutMs;
+    juce::CriticalSection streamLock;
+    juce::WebInputStream* stream = nullptr;
+};
+
+// --- PluginHeader ---
+
+juce::URL PluginHeader::versionQuery(const std::string& identifier, const juce::String& server)
+{
+    return juce::URL(server)
+        .getChildURL("LICENSES/version.php")
+        .withParameter("product_identifier", juce::String(identifier));
+}
+
+juce::URL PluginHeader::installPage(const std::string& identifier, const juce::String& server)
+{
+    return juce::URL(server + "/install/?products=" + juce::String(identifier));
+}
+
+bool PluginHeader::newVersionIsAvailable(const std::string& identifier, const juce::String& server,
+                                         int timeoutMs)
+{
+    juce::WebInputStream request(versionQuery(identifier, server), false);
+    request.withConnectionTimeout(timeoutMs);
+    if (!request.connect(nullptr) || request.getStatusCode() != 200)
+        return false;
+    const auto answer = request.readEntireStreamAsString().trim();
+    return answer.isNotEmpty() && VersionHelper::lessThanVersion(version, answer.toStdString());
+}
+
+juce::Image PluginHeader::drawImage(const juce::Path& path, int size, float thickness)
+{
+    juce::Image image(juce::Image::ARGB, size, size, true);
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    g.strokePath(path, juce::PathStrokeType(static_cast<float>(size) / 30.0f * thickness));
+    return image;
+}
+
+PluginHeader::PluginHeader(juce::XmlElement* appLogo, juce::Image small, juce::Image transparentLogo,
+                           juce::XmlElement* korvenLogo, std::vector<juce::String> categories,
+                           bool showPresetPackInfo, std::string identifier, juce::String versionServer)
+    : smallLogo(std::move(small)), productIdentifier(std::move(identifier)), site(std::move(versionServer))
+{
+    if (korvenLogo != nullptr)
+        korvenLogoDrawable = juce::Drawable::createFromSVG(*korvenLogo);
+    korvenLogoButton.setImages(korvenLogoDrawable.get());
+    korvenLogoButton.setColour(juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+
+    if (appLogo != nullptr)
+        appLogoDrawable = juce::Drawable::createFromSVG(*appLogo);
+    if (appLogoDrawable != nullptr)
+    {
+        appLogoButton.setImages(appLogoDrawable.get());
+        appLogoButton.setColour(juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+        addAndMakeVisible(appLogoButton);
+    }
+    else
+    {
+        appImageButton.setImages(false, true, true, smallLogo, 1.0f, {}, smallLogo, 0.9f, {}, smallLogo, 0.6f,
+                                 {});
+        addAndMakeVisible(appImageButton);
+    }
+
+    DicePath dice;
+    UndoPath undo;
+    const auto diceImage = drawImage(dice.path(0, 0, 100, 100), 100, 1.0f);
+    const auto undoPath = undo.path(0, 0, 100, 100);
+    const auto undoImage = drawImage(undoPath, 100, 1.5f);
+    // Redo is undo mirrored about the vertical centre line.
+    juce::Path redoPath(undoPath);
+    redoPath.applyTransform(juce::AffineTransform::scale(-1.0f, 1.0f).translated(100.0f, 0.0f));
+    const auto mirrored = drawImage(redoPath, 100, 1.5f);
+    randomizeButton.setImages(true, true, true, diceImage, 1.0f, {}, diceImage, 0.9f, {}, diceImage, 0.6f,
+                              {});
+    undoButton.setImages(true, true, true, undoImage, 1.0f, {}, undoImage, 0.9f, {}, undoImage, 0.6f, {});
+    redoButton.setImages(true, true, true, mirrored, 1.0f, {}, mirrored, 0.9f, {}, mirrored, 0.6f, {});
+
+    addAndMakeVisible(versionButton);
+    addAndMakeVisible(korvenLogoButton);
+    addChildComponent(newVersionButton);
+    addAndMakeVisible(randomizeButton);
+    addAndMakeVisible(undoButton);
+    addAndMakeVisible(redoButton);
+    undoButton.setEnabled(false);
+    redoButton.setEnabled(false);
+    addAndMakeVisible(presetBar);
+    presetBar.addAndMakeVisible(previousButton);
+    presetBar.addAndMakeVisible(presetNameButton);
+    presetBar.addAndMakeVisible(nextButton);
+
+    presetBrowser = std::make_unique<PresetBrowser>(categories, showPresetPackInfo);
+    presetBrowser->setDelegate(this);
+    aboutOverlay = std::make_unique<AboutOverlay>(appLogo, transparentLogo);
+
+    versionButton.setButtonText(juce::String(productName) + "  v" + version);
+    versionButton.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    versionButton.setColour(juce::TextButton::textColourOnId, juce::Colours::transparentBlack);
+    versionButton.setColour(juce::TextButton::buttonOnColourId, Korven::background);
+
+    newVersionButton.setButtonText("NEW VERSION AVAILABLE!");
+    newVersionButton.setColour(juce::TextButton::buttonColourId, Korven::red);
+    newVersionButton.setColour(juce::TextButton::textColourOnId, Korven::red);
+    newVersionButton.setColour(juce::TextButton::buttonOnColourId, Korven::background);
+
+    presetNameButton.setColour(juce::TextButton::buttonColourId, Korven::background);
+    presetNameButton.setColour(juce::TextButton::textColourOnId, juce::Colours::grey);
+    presetNameButton.setColour(juce::TextButton::buttonOnColourId, Korven::background);
+    presetName = "DEFAULT";
+    presetNameButton.setButtonText(presetName);
+
+    for (auto* button : {&versionButton, &newVersionButton, &presetNameButton})
+        button->setLookAndFeel(&look);
+
+    previousButton.onClick = [this]
+    {
+        if (presetManager != nullptr)
+            presetBrowser->previousPreset(presetManager->displayedPreset);
+    };
+    nextButton.onClick = [this]
+    {
+        if (presetManager != nullptr)
+            presetBrowser->nextPreset(presetManager->displayedPreset);
+    };
+    presetNameButton.onClick = [this] { onPresetClick(); };
+    appLogoButton.onClick = [this] { onLogoClick(); };
+    appImageButton.onClick = [this] { onLogoClick(); };
+    versionButton.onClick = [this] { onLogoClick(); };
+    korvenLogoButton.onClick = [] { juce::URL(makerWebsite).launchInDefaultBrowser(); };
+    newVersionButton.onClick = [this]
+    { installPage(productIdentifier, makerWebsite).launchInDefaultBrowser(); };
+    randomizeButton.onClick = [this] { onRandomizeClick(); };
+    undoButton.onClick = [this] { onUndoClick(); };
+    redoButton.onClick = [this] { onRedoClick(); };
+
+    versionCheck =
+        std::make_unique<VersionCheck>(*this, versionQuery(productIdentifier, site), versionCheckTimeoutMs);
+}
+
+PluginHeader::~PluginHeader()
+{
+    versionCheck.reset();
+    for (auto* button : {&versionButton, &newVersionButton, &presetNameButton})
+        button->setLookAndFeel(nullptr);
+}
+
+bool PluginHeader::isVersionCheckFinished() const
+{
+    return versionCheck == nullptr || versionCheck->finished || !versionCheck->isThreadRunning();
+}
+
+juce::Button& PluginHeader::getAppLogoButton()
+{
+    if (appLogoDrawable != nullptr)
+        return appLogoButton;
+    return appImageButton;
+}
+
+void PluginHeader::setPresets(std::vector<Preset*> list)
+{
+    presetBrowser->setPresets(list);
+    presets = std::move(list);
+}
+
+void PluginHeader::setDirectories(std::vector<PresetDirectory*> list)
+{
+    presetBrowser->setDirectories(std::move(list));
+}
+
+void PluginHeader::selectPreset(Preset* preset)
+{
+    presetBrowser->setSelectedPreset(preset);
+    if (presetManager != nullptr && presetManager->currentPreset != nullptr)
+    {
+        presetName = presetManager->currentPreset->name;
+        checkPresetName();
+    }
+}
+
+void PluginHeader::updatePresetsContent()
+{
+    presetBrowser->updatePresetsContent();
+}
+
+void PluginHeader::updateUI()
+{
+    if (presetManager == nullptr || !presetManager->displayChanged)
+        return;
+    if (presetManager->currentPreset != nullptr)
+        checkPresetName();
+    presetManager->displayChanged = false;
+}
+
+void PluginHeader::checkPresetName()
+{
+    const bool modified = presetManager != nullptr && presetManager->modified;
+    presetNameButton.setButtonText(modified ? "*" + presetName : presetName);
+}
+
+void PluginHeader::onPresetClick()
+{
+    aboutOverlay->setVisible(false);
+    presetBrowser->setVisible(!presetBrowser->isVisible());
+    if (presetBrowser->isVisible())
+    {
+        presetBrowser->toFront(false);
+        if (delegate != nullptr)
+            delegate->onPresetBrowserOpened();
+    }
+}
+
+void PluginHeader::onLogoClick()
+{
+    presetBrowser->setVisible(false);
+    aboutOverlay->setVisible(!aboutOverlay->isVisible());
+    if (aboutOverlay->isVisible())
+        aboutOverlay->toFront(false);
+}
+
+void PluginHeader::onRandomizeClick()
+{
+    if (delegate != nullptr)
+        delegate->onRandomize();
+}
+
+void PluginHeader::onUndoClick()
+{
+    if (delegate != nullptr)
+        delegate->onUndo();
+}
+
+void PluginHeader::onRedoClick()
+{
+    if (delegate != nullptr)
+        delegate->onRedo();
+}
+
+void PluginHeader::onPresetDirectorySelected(PresetDirectory* directory)
+{
+    if (delegate != nullptr)
+        delegate->onPresetDirectorySelected(directory);
+    if (presetManager == nullptr || presetManager->displayedPreset == nullptr)
+        return;
+    const auto& name = presetManager->displayedPreset->name;
+    const bool listed = std::any_of(presets.begin(), presets.end(),
+                                    [&name](Preset* p) { return p != nullptr && p->name == name; });
+    if (listed)
+        presetBrowser->setSelectedPreset(presetManager->displayedPreset);
+}
+
+void PluginHeader::onPresetSelected(Preset* preset)
+{
+    if (delegate != nullptr)
+        delegate->onPresetSelected(preset);
+}
+
+void PluginHeader::onSavePreset()
+{
+    if (delegate == nullptr)
+        return;
+    if (presetManager != nullptr && presetManager->currentPreset != nullptr)
+        delegate->savePreset(presetManager->currentPreset);
+    else
+        delegate->savePresetAs(presetName, presetManager != nullptr ? presetManager->selectedCategories
+                                                                    : std::vector<juce::String>());
+}
+
+void PluginHeader::onSavePresetAs(juce::String name, std::vector<juce::String> categories)
+{
+    presetName = name;
+    if (delegate != nullptr)
+        delegate->savePresetAs(name, categories);
+}
+
+void PluginHeader::onDeletePreset()
+{
+    if (delegate != nullptr && presetManager != nullptr && presetManager->currentPreset != nullptr)
+        delegate->deletePreset(presetManager->currentPreset);
+}
+
+void PluginHeader::onSelectedCategoriesChanged(std::vector<juce::String> categories)
+{
+    if (delegate != nullptr)
+        delegate->onSelectedCategoriesChanged(categories);
+}
+
+void PluginHeader::onSearchStringChanged(juce::String text)
+{
+    if (delegate != nullptr)
+        delegate->onSearchStringChanged(text);
+}
+
+void PluginHeader::onPresetFav(Preset* preset)
+{
+    if (delegate != nullptr)
+        delegate->onPresetFav(preset);
+}
+
+void PluginHeader::resized()
+{
+    const float hmf = CommonLookAndFeel::getHorizontalMargin();
+    const int hm = static_cast<int>(hmf);
+    const int vm = static_cast<int>(CommonLookAndFeel::getVerticalMargin());
+    const auto local = getLocalBounds();
+    const int x = local.getX() + hm;
+    const int y = local.getY() + vm;
+    const int w = std::max(local.getWidth() - 2 * hm, 0);
+    const int s = std::max(local.getHeight() - 2 * vm, 0);
+
+    const int logoX = static_cast<int>(static_cast<float>(x) + 2.0f * hmf);
+    appLogoButton.setBounds(logoX, y, s, s);
+    appImageButton.setBounds(logoX, y, s, s);
+    korvenLogoButton.setBounds(w - x - s, y, s, s);
+
+    const int q = w / 4;
+    const int barX = x + (w - q) / 2;
+    presetBar.setBounds(barX, y, q, s);
+    const int a = static_cast<int>(0.6f * static_cast<float>(s));
+    previousButton.setBounds(0, y + (s - a) / 2, a, a);
+    nextButton.setBounds(q - a, y + (s - a) / 2, a, a);
+    const int left = previousButton.getRight() + 2;
+    const int right = nextButton.getX() - 4;
+    presetNameButton.setBounds(std::min(left, right), 0, std::abs(right - left), s);
+
+    const int versionX = static_cast<int>(static_cast<float>(x) + 2.0f * hmf + static_cast<float>(s) + 4.0f);
+    versionButton.setBounds(versionX, y, barX - versionX - 4, s);
+    newVersionButton.setBounds(versionButton.getBounds());
+
+    randomizeButton.setBounds(barX + q + a, y, s, s);
+    undoButton.setBounds(randomizeButton.getRight() + a, y, s, s);
+    redoButton.setBounds(undoButton.getRight(), y, s, s);
+}
