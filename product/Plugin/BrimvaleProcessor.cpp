@@ -2,11 +2,13 @@
 
 #include "BrimvaleDesign.h"
 
+#include "BrimvaleFactoryPresets.h"
 #include "KorvenBrimvaleDSPKernel.h"
+#include "Preset/PresetManager.h"
 
 BrimvaleProcessor::BrimvaleProcessor(FilterDSPKernel* ownedKernel, std::string identifier,
-                                     const BusesProperties& buses)
-    : EffectProcessor(ownedKernel, std::move(identifier), buses)
+                                     PresetManager* ownedPresetManager, const BusesProperties& buses)
+    : EffectProcessor(ownedKernel, std::move(identifier), ownedPresetManager, buses)
 {
 }
 
@@ -29,6 +31,11 @@ juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto* kernel = new KorvenBrimvaleDSPKernel();
+    // The factory presets come from the archive built into the plug-in; the manager owns the parser.
+    auto* presetManager = new PresetManager(
+        "bvprs",
+        {BrimvaleFactoryPresetData::FactoryPresets_zip, BrimvaleFactoryPresetData::FactoryPresets_zipSize},
+        "Default", new PresetParser());
 
-    return new BrimvaleProcessor(kernel, "korven-brimvale", BrimvaleProcessor::makeBuses());
+    return new BrimvaleProcessor(kernel, "korven-brimvale", presetManager, BrimvaleProcessor::makeBuses());
 }

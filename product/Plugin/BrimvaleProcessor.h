@@ -6,7 +6,9 @@
 class BrimvaleProcessor : public EffectProcessor
 {
 public:
-    BrimvaleProcessor(FilterDSPKernel* ownedKernel, std::string identifier, const BusesProperties& buses);
+    // Takes ownership of the kernel and the preset manager.
+    BrimvaleProcessor(FilterDSPKernel* ownedKernel, std::string identifier, PresetManager* ownedPresetManager,
+                      const BusesProperties& buses);
     ~BrimvaleProcessor() override;
 
     // One input "Main Input" and two outputs, "Main Output" and "Output 2", all stereo.

@@ -18,43 +18,21 @@
 
 namespace edtest
 {
-// The product's processor with a preset manager wired the way the processor wires it: the manager
-// swaps the tree through the processor and keeps the favourites in a settings file.
-class PresetProcessor : public BrimvaleProcessor, public PresetManagerDelegate
+// The product's processor with a preset manager of its own: factory presets from no folder (none
+// on a test machine), user presets and the settings file in the test's home folder.
+class PresetProcessor : public BrimvaleProcessor
 {
 public:
     PresetProcessor()
-        : BrimvaleProcessor(new KorvenBrimvaleDSPKernel(), "korven-brimvale", BrimvaleProcessor::makeBuses()),
-          manager("bvprs", "Default", new PresetParser())
+        : BrimvaleProcessor(new KorvenBrimvaleDSPKernel(), "korven-brimvale",
+                            new PresetManager("bvprs", "Default", new PresetParser()),
+                            BrimvaleProcessor::makeBuses()),
+          manager(*getPresetManager()), settings(getAppProperties())
     {
-        settings = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions());
-        manager.init(this, getKernel(), getValueTreeState().copyState().createCopy());
-        manager.runPendingSort();
     }
 
-    PresetManager* getPresetManager() override { return &manager; }
-    void parameterChanged(const juce::String& id, float value) override
-    {
-        BrimvaleProcessor::parameterChanged(id, value);
-        manager.parameterHasChanged();
-    }
-
-    void replaceTreeState(juce::ValueTree state) override { getValueTreeState().replaceState(state); }
-    void saveFavoritePresets(juce::String text) override
-    {
-        settings->setValue("favorites", text);
-        settings->saveIfNeeded();
-    }
-    void retrieveFavoritePresets() override
-    {
-        settings->reload();
-        manager.retrieveFavoritePresets(settings->getValue("favorites"));
-    }
-    ParameterList* getParameters() override { return BrimvaleProcessor::getParameters(); }
-    juce::ValueTree getCurrentTreeState() override { return getValueTreeState().copyState(); }
-
-    PresetManager manager;
-    std::unique_ptr<juce::PropertiesFile> settings;
+    PresetManager& manager;
+    juce::PropertiesFile* settings;
 };
 
 inline BrimvaleEditor* openEditor(PluginProcessor& processor)

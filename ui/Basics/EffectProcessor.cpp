@@ -21,8 +21,9 @@ float* busChannel(juce::AudioProcessor& processor, juce::AudioBuffer<float>& buf
 } // namespace
 
 EffectProcessor::EffectProcessor(FilterDSPKernel* ownedKernel, std::string identifier,
-                                 const BusesProperties& buses)
-    : PluginProcessor(ownedKernel, std::move(identifier), buses), filterKernel(ownedKernel)
+                                 PresetManager* ownedPresetManager, const BusesProperties& buses)
+    : PluginProcessor(ownedKernel, std::move(identifier), ownedPresetManager, buses),
+      filterKernel(ownedKernel)
 {
     for (int i = 0; i < getBusCount(true); ++i)
         inputs.push_back(new BufferList());

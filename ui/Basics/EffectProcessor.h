@@ -13,7 +13,8 @@
 class EffectProcessor : public PluginProcessor
 {
 public:
-    EffectProcessor(FilterDSPKernel* ownedKernel, std::string identifier, const BusesProperties& buses);
+    EffectProcessor(FilterDSPKernel* ownedKernel, std::string identifier, PresetManager* ownedPresetManager,
+                    const BusesProperties& buses);
     ~EffectProcessor() override;
 
     void process(juce::AudioBuffer<float>& buffer, unsigned long frameCount, unsigned long offset) override;

@@ -2,9 +2,12 @@
 
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
+#include "Preset/PresetManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace
@@ -46,6 +49,46 @@ juce::NormalisableRange<float> makeRange(const Parameter& parameter)
     return juce::NormalisableRange<float>(parameter.min, parameter.max);
 }
 
+// A value attribute as a finite number, or nothing: the text must be a number as a whole (what
+// JUCE writes: "%g"-style decimals), so "12abc", "", "nan", "inf" and "1e999" are refused. JUCE's
+// reader, unlike strtod, ignores the host's locale (a decimal comma would misread every value).
+std::optional<float> parseFiniteValue(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789+-.eE"))
+        return std::nullopt;
+    auto position = trimmed.getCharPointer();
+    const double value = juce::CharacterFunctions::readDoubleValue(position);
+    if (!position.isEmpty() || position == trimmed.getCharPointer() || !std::isfinite(value) ||
+        std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+// Deeply nested elements would make the recursive XML reader run out of stack. Our blobs nest two
+// levels; anything far deeper is not ours. Over-counts inside comments and text, which only ever
+// refuses documents that are not our blobs anyway.
+bool nestsTooDeeply(const char* text, size_t length)
+{
+    constexpr int maximumDepth = 32;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        // A self-closing element ("<PARAM .../>") closes what its "<" opened; JUCE escapes ">" in
+        // attribute values, so "/>" appears nowhere else in a blob of ours.
+        if (text[i] == '/' && text[i + 1] == '>')
+            depth = std::max(depth - 1, 0);
+        if (text[i] != '<')
+            continue;
+        const char next = text[i + 1];
+        if (next == '/')
+            depth = std::max(depth - 1, 0);
+        else if (next != '?' && next != '!' && ++depth > maximumDepth)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sliceEnd,
@@ -55,10 +98,11 @@ PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sl
     messages.push_back(first);
 }
 
-PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier, const BusesProperties& buses)
+PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier,
+                                 PresetManager* ownedPresetManager, const BusesProperties& buses)
     : juce::AudioProcessor(buses), kernel(ownedKernel),
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
-      startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
+      presetManager(ownedPresetManager), startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
 {
     // Room for the messages of a busy slice, so that the audio thread does not grow the vector;
     // a busier slice grows it once and the capacity stays.
@@ -72,11 +116,26 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier,
         kernel->setParameter(static_cast<unsigned long>(parameter->index), parameter->defaultValue);
     }
 
+    // The defaults just pushed are the state every preset is loaded on top of. The settings file is
+    // not open yet, so favourites asked for while the catalogue is built find nothing.
+    if (presetManager != nullptr)
+        presetManager->init(this, kernel.get(), parameters.copyState().createCopy());
+
     productIdentifier = std::move(identifier);
+
+    setupAppProperties();
+    // The one pending sort reads the settings file (the favourites): it runs here, on the message
+    // thread, and never at the first audio block, where file I/O could stall the host's audio.
+    if (presetManager != nullptr)
+        presetManager->runPendingSort();
 }
 
 PluginProcessor::~PluginProcessor()
 {
+    // The settings file then holds the favourites as this instance leaves them.
+    if (presetManager != nullptr)
+        presetManager->saveFavoritePresets();
+
     // The kernel goes first (a subclass may already have deleted it); the tree, destroyed after
     // it, calls no listener on the way out.
     kernel.reset();
@@ -149,6 +208,8 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 {
     juce::ScopedNoDenormals noDenormals;
 
+    if (presetManager != nullptr)
+        presetManager->sortPresets();
     applyPendingClear();
     checkTransport();
 
@@ -269,6 +330,10 @@ void PluginProcessor::parameterChanged(const juce::String& parameterID, float ne
         if (parameter->name == id)
             kernel->setParameter(static_cast<unsigned long>(parameter->index), newValue);
     }
+    // Any change, also to an identifier the kernel does not know, makes the preset modified. Only
+    // sets flags, so it is safe on the audio thread.
+    if (presetManager != nullptr)
+        presetManager->parameterHasChanged();
 }
 
 void PluginProcessor::randomize()
@@ -311,9 +376,30 @@ void PluginProcessor::replaceTreeState(juce::ValueTree state)
     parameters.replaceState(state);
 }
 
-void PluginProcessor::saveFavoritePresets(juce::String) {}
+void PluginProcessor::setupAppProperties()
+{
+    appProperties = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions());
+    appProperties->setValue("appName", getName());
+    appProperties->saveIfNeeded();
+}
 
-void PluginProcessor::retrieveFavoritePresets() {}
+void PluginProcessor::saveFavoritePresets(juce::String favorites)
+{
+    // A file that cannot be written keeps the favourites in memory only; nothing to report.
+    if (appProperties == nullptr)
+        return;
+    appProperties->setValue("favorites", favorites);
+    appProperties->saveIfNeeded();
+}
+
+void PluginProcessor::retrieveFavoritePresets()
+{
+    if (appProperties == nullptr || presetManager == nullptr)
+        return;
+    // Another instance may have changed the favourites since this one last looked.
+    appProperties->reload();
+    presetManager->retrieveFavoritePresets(appProperties->getValue("favorites"));
+}
 
 ParameterList* PluginProcessor::getParameters()
 {
@@ -327,19 +413,82 @@ juce::ValueTree PluginProcessor::getCurrentTreeState()
 
 void PluginProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    if (presetManager != nullptr)
+        presetManager->addStateProperties(state);
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destination);
 }
 
+std::unique_ptr<juce::XmlElement> PluginProcessor::readStateBlob(const void* data, int sizeInBytes)
+{
+    // The layout copyXmlToBinary writes: magic, text length, the UTF-8 text, a zero byte. A blob
+    // whose length does not fit the data is truncated or not ours, and is refused as a whole.
+    constexpr juce::uint32 magic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != magic)
+        return nullptr;
+    const auto length = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
+    if (length == 0 || length > static_cast<juce::uint32>(sizeInBytes - 8))
+        return nullptr;
+
+    const auto* text = static_cast<const char*>(data) + 8;
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)) ||
+        nestsTooDeeply(text, length))
+        return nullptr;
+    auto xml = juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(length)));
+    if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
+        return nullptr;
+    return xml;
+}
+
+juce::ValueTree PluginProcessor::parameterStateFrom(const juce::XmlElement& xml)
+{
+    // Only known parameters go into the new state, in the blob's order, each with its value clamped
+    // into its range. A parameter whose value is unusable, or that the blob leaves out, keeps its
+    // current value: the tree would otherwise reset it to its default. The first entry of an
+    // identifier decides; whatever else the blob carries stays out of the parameter store.
+    juce::ValueTree state(parameters.state.getType());
+    auto addEntry = [&state](const juce::String& id, float value)
+    {
+        juce::ValueTree entry("PARAM");
+        entry.setProperty("id", id, nullptr);
+        entry.setProperty("value", value, nullptr);
+        state.appendChild(entry, nullptr);
+    };
+
+    juce::StringArray seen;
+    for (const auto* child : xml.getChildWithTagNameIterator("PARAM"))
+    {
+        const auto id = child->getStringAttribute("id");
+        auto* parameter = parameters.getParameter(id);
+        if (parameter == nullptr || !seen.addIfNotAlreadyThere(id))
+            continue;
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = parseFiniteValue(child->getStringAttribute("value"));
+        addEntry(id, value.has_value() ? juce::jlimit(range.start, range.end, *value)
+                                       : parameters.getRawParameterValue(id)->load());
+    }
+    for (auto* parameter : juce::AudioProcessor::getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter);
+        if (withId != nullptr && !seen.contains(withId->paramID))
+            addEntry(withId->paramID, parameters.getRawParameterValue(withId->paramID)->load());
+    }
+    return state;
+}
+
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
+    const auto xml = readStateBlob(data, sizeInBytes);
+    if (xml == nullptr)
         return;
 
+    // Replacing the state fires parameter changes, which mark the preset modified; the blob's own
+    // name and flag are put back afterwards. No preset file is read.
     requestClear();
-    parameters.replaceState(juce::ValueTree::fromXml(*xml));
+    parameters.replaceState(parameterStateFrom(*xml));
+    if (presetManager != nullptr)
+        presetManager->restoreStateProperties(*xml);
 }
 
 void PluginProcessor::requestClear()

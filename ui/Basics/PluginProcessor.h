@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Common/DSPKernel.h"
+#include "Preset/PresetManagerDelegate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,14 +14,15 @@
 class ParameterList;
 class PresetManager;
 
-// The host-facing processor: owns the engine kernel, the host parameter tree and the undo manager.
-// It publishes the kernel's engine parameters as host parameters, forwards every host change to the
-// kernel, copies the host transport into the kernel before each block, cuts each block into slices
-// at note events and hands each slice's MIDI and audio to the kernel.
-//
-// The preset manager's delegate operations (replaceTreeState ... getCurrentTreeState) are virtual
-// here so that the preset manager can reach the processor through them once it exists.
-class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+// The host-facing processor: owns the engine kernel, the host parameter tree, the undo manager, the
+// preset manager and the per-user settings file. It publishes the kernel's engine parameters as host
+// parameters, forwards every host change to the kernel, copies the host transport into the kernel
+// before each block, cuts each block into slices at note events and hands each slice's MIDI and
+// audio to the kernel. The preset manager reaches it through the delegate operations
+// (replaceTreeState ... getCurrentTreeState), all on the message thread.
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public PresetManagerDelegate
 {
 public:
     // One slice of a host block: the samples [start, end) and the MIDI messages delivered before
@@ -37,9 +39,11 @@ public:
     // The kernel's buffers hold this many samples, so no slice handed to it is longer.
     static constexpr uint64_t maximumSliceLength = 4096;
 
-    // Takes ownership of the kernel. Builds the host parameters from its engine parameters and
-    // pushes every default into it.
-    PluginProcessor(DSPKernel* ownedKernel, std::string identifier, const BusesProperties& buses);
+    // Takes ownership of the kernel and of the preset manager (which may be null: no presets).
+    // Builds the host parameters from the kernel's engine parameters, pushes every default into it,
+    // starts the preset manager on those defaults and opens the settings file.
+    PluginProcessor(DSPKernel* ownedKernel, std::string identifier, PresetManager* ownedPresetManager,
+                    const BusesProperties& buses);
     ~PluginProcessor() override;
 
     // --- juce::AudioProcessor ---
@@ -70,13 +74,21 @@ public:
     virtual bool hasKeyboard() { return false; }
     // New random values for every parameter the kernel allows, as one undo transaction.
     virtual void randomize();
-    virtual void replaceTreeState(juce::ValueTree state);
-    virtual void saveFavoritePresets(juce::String favorites);
-    virtual void retrieveFavoritePresets();
+
+    // --- PresetManagerDelegate (message thread) ---
+    // The engine's clear waits for the start of the next block; the new values apply at once.
+    void replaceTreeState(juce::ValueTree state) override;
+    void saveFavoritePresets(juce::String favorites) override;
+    void retrieveFavoritePresets() override;
     // The kernel's parameter list (hides juce::AudioProcessor's non-virtual host parameter array,
     // which the host wrappers reach through their AudioProcessor reference).
-    virtual ParameterList* getParameters();
-    virtual juce::ValueTree getCurrentTreeState();
+    ParameterList* getParameters() override;
+    juce::ValueTree getCurrentTreeState() override;
+
+    // (Re-)opens the per-user settings file that holds the favourites, shared by every instance.
+    void setupAppProperties();
+    juce::PropertiesFile* getAppProperties() { return appProperties.get(); }
+
     // Hands the messages of one slice to the kernel. Taken by reference, not by value, so that the
     // audio thread never copies a vector.
     virtual void handleMidiMessages(const std::vector<juce::MidiMessage>& messages);
@@ -96,9 +108,9 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() { return parameters; }
     juce::UndoManager& getUndoManager() { return undoManager; }
     const std::string& getProductIdentifier() const { return productIdentifier; }
-    // The preset manager the editor, its header and its preset browser work on; null while the
-    // processor has none (the editor then shows the preset controls without a catalogue).
-    virtual PresetManager* getPresetManager() { return nullptr; }
+    // The preset manager the editor, its header and its preset browser work on; null when the
+    // processor was made without one (the editor then shows the preset controls without a catalogue).
+    virtual PresetManager* getPresetManager() { return presetManager.get(); }
 
     // Editor state kept while the editor window is closed.
     int currentPageIndex = 0;
@@ -111,6 +123,7 @@ protected:
     // Declared before the tree: the tree uses it while it is being built.
     juce::UndoManager undoManager{30000, 30};
     juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<PresetManager> presetManager;
     std::string productIdentifier;
     // Tenths of milliseconds at construction; MIDI time stamps count from here.
     double startStamp = 0.0;
@@ -125,12 +138,19 @@ private:
     void applyPendingClear();
     // Writes pending host values into the tree, so that the undo manager records them now.
     void flushTreeState();
+    // A host state blob's document, or null when the blob is not one of ours (wrong layout, magic,
+    // length, text or root).
+    std::unique_ptr<juce::XmlElement> readStateBlob(const void* data, int sizeInBytes);
+    // The parameter state a blob's document may set: its known parameters with finite values,
+    // clamped into their ranges.
+    juce::ValueTree parameterStateFrom(const juce::XmlElement& xml);
 
     // The slice being built; its message vector keeps its capacity from block to block.
     MidiEventBlock slice{0, 0, juce::MidiMessage()};
     // Swapped with the host's MIDI buffer after each block; reused.
     juce::MidiBuffer midiOut;
     std::atomic<bool> clearPending{false};
+    std::unique_ptr<juce::PropertiesFile> appProperties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
 };

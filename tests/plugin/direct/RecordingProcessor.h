@@ -87,7 +87,7 @@ class RecordingProcessor : public EffectProcessor
 {
 public:
     explicit RecordingProcessor(const BusesProperties& buses = defaultBuses())
-        : EffectProcessor(new RecordingKernel(), "recording", buses)
+        : EffectProcessor(new RecordingKernel(), "recording", nullptr, buses)
     {
     }
 
