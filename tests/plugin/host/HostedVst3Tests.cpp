@@ -225,6 +225,64 @@ TEST_F(HostedVst3, StateRoundTripsEveryParameter)
     }
 }
 
+namespace
+{
+
+// Our own state blob inside the hosted instance's state: the VST3 host wraps the component's state
+// (base64, under "IComponent"), and the plug-in's VST3 wrapper puts our blob first in it.
+std::unique_ptr<juce::XmlElement> productStateOf(juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation(hostState);
+    const auto outer =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    if (outer == nullptr || outer->getChildByName("IComponent") == nullptr)
+        return nullptr;
+    juce::MemoryBlock component;
+    if (!component.fromBase64Encoding(outer->getChildByName("IComponent")->getAllSubText()))
+        return nullptr;
+    const auto* bytes = static_cast<const char*>(component.getData());
+    for (size_t at = 0; at + 8 < component.getSize(); ++at)
+    {
+        if (juce::ByteOrder::littleEndianInt(bytes + at) == 0x21324356)
+            return juce::AudioProcessor::getXmlFromBinary(bytes + at,
+                                                          static_cast<int>(component.getSize() - at));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HostedVst3, TheSavedStateCarriesThePresetNameAndTheModifiedFlag)
+{
+    auto xml = productStateOf(*plugin);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("PresetName"), "DEFAULT");
+    EXPECT_EQ(xml->getStringAttribute("HasPresetBeenModified"), "0");
+
+    setNormalised(*plugin, "KickTune", 0.8f);
+    TestPlayHead playHead;
+    playHead.start(120.0, kSampleRate);
+    RenderSettings oneBlock;
+    oneBlock.totalSamples = 512;
+    render(*plugin, &playHead, oneBlock);
+    xml = productStateOf(*plugin);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("HasPresetBeenModified"), "1");
+
+    // Restored into a new instance, the flag comes back with the values.
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    auto restored = loadVst3();
+    ASSERT_NE(restored, nullptr);
+    restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    xml = productStateOf(*restored);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("PresetName"), "DEFAULT");
+    EXPECT_EQ(xml->getStringAttribute("HasPresetBeenModified"), "1");
+    EXPECT_NEAR(findParameter(*restored, "KickTune")->getValue(), 0.8f, 1.0e-3f);
+}
+
 TEST_F(HostedVst3, ALongRunWithAutomationMidiAndTransportChangesAllocatesNothingOfItsOwn)
 {
     // Counted across the whole hosted call: JUCE's VST3 hosting, the plug-in's VST3 wrapper and
