@@ -207,8 +207,11 @@ TEST_F(BrowserTest, NextAndPreviousWrapAndReportLikeClicks)
     browser().getConfirmDialog().setActionButton(ConfirmDialog::deleteAction);
     browser().getConfirmDialog().setVisible(true);
     EXPECT_TRUE(browser().getConfirmDialog().getActionButton().isEnabled());
-    browser().getConfirmDialog().getActionButton().triggerClick();
-    uitest::pumpMessages();
+    // The click is delivered synchronously: a posted click message can queue behind the
+    // window's timer traffic left by earlier tests.
+    auto& actionButton = browser().getConfirmDialog().getActionButton();
+    ASSERT_TRUE(actionButton.onClick != nullptr);
+    actionButton.onClick();
     EXPECT_EQ(recorder.events.back(), "delete selection=0");
     EXPECT_FALSE(browser().getConfirmDialog().isVisible());
     browser().setDelegate(header);

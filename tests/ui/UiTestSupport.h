@@ -83,10 +83,22 @@ struct ProcessorFixture
 };
 
 // Delivers every message already posted (async clicks, callAsync).
+// Dispatches pending messages. A message posted just before may not be visible to the first poll
+// of the queue yet, so the queue counts as drained only after several empty polls in a row.
 inline void pumpMessages()
 {
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    int emptyPolls = 0;
+    for (int i = 0; i < 1000 && emptyPolls < 5; ++i)
     {
+        if (juce::dispatchNextMessageOnSystemQueue(true))
+        {
+            emptyPolls = 0;
+        }
+        else
+        {
+            ++emptyPolls;
+            juce::Thread::sleep(1);
+        }
     }
 }
 
