@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine and builds everything (the main job).
+# The main job: sets the machine up, builds everything, and renders the built-in demo through the
+# built plug-in into out/ (main output, kick output and a plot), printing the paths and a summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,4 +8,7 @@ bash scripts/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "${JOBS:-$(nproc)}"
-echo "Built into build/release"
+
+mkdir -p out
+build/release/tools/render/brimvale-render \
+    --out out/brimvale-demo.wav --kick-out out/brimvale-demo-kick.wav --plot out/brimvale-demo.png

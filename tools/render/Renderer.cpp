@@ -1,0 +1,872 @@
+#include "Renderer.h"
+
+#include "Common/Parameters/Parameter.h"
+#include "DemoSource.h"
+#include "PresetLookup.h"
+#include "RenderPlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace BrimvaleRender
+{
+
+BuiltPlugin builtPlugin()
+{
+    BuiltPlugin plugin;
+    // The build bakes in the folder of the VST3's binary: <bundle>/Contents/<architecture>.
+    plugin.vst3Bundle = juce::File(BRIMVALE_RENDER_VST3_BINARY_DIR)
+                            .getParentDirectory()
+                            .getParentDirectory()
+                            .getFullPathName();
+    plugin.lv2Uri = BRIMVALE_RENDER_LV2_URI;
+    plugin.lv2Bundle = BRIMVALE_RENDER_LV2_BUNDLE_DIR;
+    return plugin;
+}
+
+double RenderJob::quarterNotesPerBar() const
+{
+    return options.timeSignatureNumerator * 4.0 / options.timeSignatureDenominator;
+}
+
+double RenderJob::bars() const
+{
+    const double quarterNotes = static_cast<double>(totalSamples) / sampleRate * options.bpm / 60.0;
+    return quarterNotes / quarterNotesPerBar();
+}
+
+namespace
+{
+
+juce::String quoted(const juce::String& text)
+{
+    return "'" + text + "'";
+}
+
+// --- building a job ---
+
+juce::String openInput(RenderJob& job, juce::AudioFormatManager& formats)
+{
+    const auto& file = job.options.input;
+    if (file.isDirectory())
+        return "cannot read input " + quoted(file.getFullPathName()) + ": it is a folder";
+    if (!file.existsAsFile())
+        return "input not found: " + file.getFullPathName();
+    if (!file.hasReadAccess())
+        return "cannot read input " + quoted(file.getFullPathName()) + ": permission denied";
+    {
+        juce::FileInputStream probe(file);
+        if (probe.failedToOpen())
+            return "cannot read input " + quoted(file.getFullPathName()) + ": " +
+                   probe.getStatus().getErrorMessage();
+    }
+
+    job.reader.reset(formats.createReaderFor(file));
+    if (job.reader == nullptr)
+        return "unsupported input format: " + quoted(file.getFileName()) +
+               " is not a WAV or AIFF file that can be read";
+
+    const auto channels = static_cast<int>(job.reader->numChannels);
+    if (channels < 1 || channels > 2)
+        return "unsupported input: " + quoted(file.getFileName()) + " has " + juce::String(channels) +
+               " channels; mono and stereo files can be rendered";
+    if (job.reader->sampleRate < 8000.0 || job.reader->sampleRate > 384000.0)
+        return "unsupported input: " + quoted(file.getFileName()) + " has a sample rate of " +
+               juce::String(job.reader->sampleRate) + " Hz";
+    if (job.reader->lengthInSamples <= 0)
+        return "input " + quoted(file.getFileName()) + " holds no audio";
+
+    job.channels = channels;
+    job.sampleRate = job.reader->sampleRate;
+    job.inputSamples = job.reader->lengthInSamples;
+    job.sourceDescription = file.getFileName() + " (" + job.reader->getFormatName() + ", " +
+                            juce::String(job.reader->bitsPerSample) + "-bit, " +
+                            juce::String(juce::roundToInt(job.sampleRate)) + " Hz, " +
+                            (channels == 1 ? "mono" : "stereo") + ")";
+    return {};
+}
+
+juce::String resolveParameters(RenderJob& job)
+{
+    job.table = std::make_unique<ParameterTable>();
+    job.settings = std::make_unique<ParameterSettings>(*job.table);
+    const auto& o = job.options;
+
+    std::optional<FoundPreset> preset;
+    juce::String error;
+    if (o.presetFile != juce::File())
+        preset = readPresetFile(o.presetFile, error);
+    else if (o.presetName.isNotEmpty())
+        preset = findPreset(o.presetName, error);
+    else
+        preset = FoundPreset{"Default", "factory", {}};
+    if (!preset)
+        return error;
+    if (!applyPreset(*preset, *job.table, *job.settings, job.warnings, error))
+        return error;
+    job.presetDescription = preset->name + " (" + preset->origin + ")";
+
+    for (const auto& [name, valueText] : o.parameterSets)
+    {
+        auto* parameter = job.table->find(name);
+        if (parameter == nullptr)
+            return "unknown parameter " + quoted(name) + " in --set (see --list-parameters)";
+        const auto canonical = ParameterTable::name(*parameter);
+        if (canonical == "Trigger")
+            return "--set Trigger: Trigger is a momentary button; fire kicks at chosen times with --midi and "
+                   "--set MidiNotes=1";
+        const auto value = parseNumber(valueText);
+        if (!value)
+            return "--set " + canonical + ": " + quoted(valueText) + " is not a number (give the value in " +
+                   "the parameter's units, e.g. " + canonical + "=" + juce::String(parameter->defaultValue) +
+                   ")";
+        job.settings->set(*parameter, *value, "--set", job.warnings);
+    }
+    return {};
+}
+
+juce::String readMidi(RenderJob& job)
+{
+    const auto& file = job.options.midiFile;
+    if (file == juce::File())
+        return {};
+    if (!file.existsAsFile())
+        return "MIDI file not found: " + file.getFullPathName();
+
+    juce::FileInputStream stream(file);
+    if (stream.failedToOpen())
+        return "cannot read MIDI file " + quoted(file.getFullPathName());
+    juce::MidiFile midi;
+    if (!midi.readFrom(stream, false))
+        return quoted(file.getFileName()) + " is not a standard MIDI file";
+
+    // Ticks per quarter note: positions are musical and follow the render's tempo, as a clip
+    // dropped into a DAW project does. SMPTE time: positions are seconds.
+    const int ticksPerQuarter = midi.getTimeFormat();
+    if (ticksPerQuarter <= 0)
+        midi.convertTimestampTicksToSeconds();
+
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        for (const auto* holder : *midi.getTrack(t))
+        {
+            const auto& message = holder->message;
+            if (message.isMetaEvent() || message.isSysEx())
+                continue;
+            const double seconds = ticksPerQuarter > 0
+                                       ? message.getTimeStamp() / ticksPerQuarter * 60.0 / job.options.bpm
+                                       : message.getTimeStamp();
+            const auto sample = static_cast<int64_t>(std::llround(seconds * job.sampleRate));
+            if (sample < 0 || sample >= job.totalSamples)
+            {
+                ++job.midiEventsPastEnd;
+                continue;
+            }
+            if (message.isNoteOn())
+                ++job.midiNoteOns;
+            job.midiEvents.push_back({sample, message});
+        }
+    }
+    std::stable_sort(job.midiEvents.begin(), job.midiEvents.end(),
+                     [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.sample < b.sample; });
+
+    if (job.midiNoteOns > 0 && job.settings->valueOf("MidiNotes") < 0.5f)
+        job.warnings.add(
+            "--midi: MidiNotes is off, so the file's notes fire no kick (add --set MidiNotes=1)");
+    if (job.midiEventsPastEnd > 0)
+        job.warnings.add("--midi: " + juce::String(job.midiEventsPastEnd) +
+                         " events lie past the end of the render and are left out");
+    return {};
+}
+
+juce::String checkOutputs(const RenderJob& job)
+{
+    const auto& o = job.options;
+    struct Output
+    {
+        const char* option;
+        juce::File file;
+    };
+    std::vector<Output> outputs{{"--out", o.out}};
+    if (o.kickOut != juce::File())
+        outputs.push_back({"--kick-out", o.kickOut});
+    if (o.plot != juce::File())
+        outputs.push_back({"--plot", o.plot});
+
+    const std::vector<std::pair<juce::String, juce::File>> inputs{
+        {"the input", o.input}, {"the MIDI file", o.midiFile}, {"the preset file", o.presetFile}};
+
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        const auto& [option, file] = outputs[i];
+        for (const auto& [what, input] : inputs)
+        {
+            if (input != juce::File() && (file == input || file.getLinkedTarget() == input.getLinkedTarget()))
+                return juce::String(option) + " " + quoted(file.getFullPathName()) + " would overwrite " +
+                       what;
+        }
+        for (size_t j = 0; j < i; ++j)
+        {
+            if (outputs[j].file == file)
+                return juce::String(option) + " and " + outputs[j].option + " name the same file " +
+                       quoted(file.getFullPathName());
+        }
+        if (file.isDirectory())
+            return juce::String(option) + " " + quoted(file.getFullPathName()) + " is a folder, not a file";
+        if (!file.getParentDirectory().isDirectory())
+            return juce::String(option) + ": the folder " +
+                   quoted(file.getParentDirectory().getFullPathName()) + " does not exist";
+    }
+    return {};
+}
+
+// --- hosting ---
+
+class RenderPlayHead : public juce::AudioPlayHead
+{
+public:
+    RenderPlayHead(double rate, double tempo, int numerator, int denominator, double startQuarterNotes)
+        : sampleRate(rate), bpm(tempo), timeSignature{numerator, denominator}, start(startQuarterNotes),
+          quarterNotesPerBar(numerator * 4.0 / denominator)
+    {
+    }
+
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+    // The transport as it is at `sample` of the render; the first sample sits at --start.
+    void moveTo(int64_t sample, bool playing)
+    {
+        // From the sample index every time, so long renders do not drift, and with a single
+        // rounding: a position a hair below a sample boundary would move a step by one sample.
+        const double ppq = start + static_cast<double>(sample) * bpm / (60.0 * sampleRate);
+        const double bar = std::floor(ppq / quarterNotesPerBar + 1.0e-9);
+        info = PositionInfo{};
+        info.setBpm(bpm);
+        info.setTimeSignature(timeSignature);
+        info.setTimeInSamples(sample + static_cast<int64_t>(std::llround(start * 60.0 / bpm * sampleRate)));
+        info.setTimeInSeconds(ppq * 60.0 / bpm);
+        info.setPpqPosition(ppq);
+        info.setPpqPositionOfLastBarStart(bar * quarterNotesPerBar);
+        info.setBarCount(static_cast<int64_t>(bar));
+        info.setIsPlaying(playing);
+        info.setIsRecording(false);
+        info.setIsLooping(false);
+    }
+
+private:
+    double sampleRate;
+    double bpm;
+    TimeSignature timeSignature;
+    double start;
+    double quarterNotesPerBar;
+    PositionInfo info;
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const RenderJob& job, juce::String& error,
+                                                      juce::String& description)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    const auto& location = job.pluginLocation;
+    if (job.options.format == PluginFormat::vst3)
+    {
+        if (!juce::File(location).exists())
+        {
+            error = "no VST3 plug-in at " + quoted(location) + " (build it, or give --plugin PATH)";
+            return nullptr;
+        }
+        format = std::make_unique<juce::VST3PluginFormat>();
+    }
+    else
+    {
+        // JUCE's LV2 hosting reads the folders when it is made.
+        format = std::make_unique<juce::LV2PluginFormat>();
+    }
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format->findAllTypesForFile(types, location);
+    if (types.isEmpty())
+    {
+        if (job.options.format == PluginFormat::vst3)
+            error = "no VST3 plug-in found in " + quoted(location);
+        else
+        {
+            const auto bundle = builtPlugin().lv2Bundle;
+            error = "LV2 plug-in " + location + " not found in ~/.lv2, /usr/lib/lv2 or /usr/local/lib/lv2" +
+                    (bundle.isNotEmpty()
+                         ? " (install the built bundle: mkdir -p ~/.lv2 && ln -s \"" + bundle + "\" ~/.lv2/)"
+                         : juce::String());
+        }
+        return nullptr;
+    }
+
+    juce::String message;
+    auto instance =
+        format->createInstanceFromDescription(*types[0], job.sampleRate, job.options.blockSize, message);
+    if (instance == nullptr)
+    {
+        error =
+            "could not load " + quoted(location) + ": " + (message.isNotEmpty() ? message : "unknown error");
+        return nullptr;
+    }
+    description = format->getName() + " " + types[0]->name +
+                  (types[0]->version.isNotEmpty() ? " " + types[0]->version : juce::String()) + " (" +
+                  location + ")";
+    return instance;
+}
+
+// The plug-in's layout follows the input: mono or stereo in, the same on the main output, Output 2
+// alike (or stereo). A plug-in that will only run in stereo gets a mono input on both channels;
+// its left channel is then the mono result, as the channels are processed alike.
+bool configureBuses(juce::AudioPluginInstance& plugin, int channels, bool& dualMono)
+{
+    const auto wanted = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+
+    const auto tryLayout = [&plugin](juce::AudioChannelSet set, juce::AudioChannelSet kickSet)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        for (int i = 0; i < plugin.getBusCount(true); ++i)
+            layout.inputBuses.add(i == 0 ? set : juce::AudioChannelSet::disabled());
+        for (int i = 0; i < plugin.getBusCount(false); ++i)
+            layout.outputBuses.add(i == 0 ? set : (i == 1 ? kickSet : juce::AudioChannelSet::disabled()));
+        return plugin.setBusesLayout(layout);
+    };
+
+    dualMono = false;
+    if (tryLayout(wanted, wanted) || tryLayout(wanted, juce::AudioChannelSet::stereo()))
+        return true;
+    if (channels == 1 && tryLayout(juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()))
+    {
+        dualMono = true;
+        return true;
+    }
+    return false;
+}
+
+// Sets a hosted parameter to a value in its own units. Continuous parameters are converted by the
+// plug-in itself (through the format's text-to-value call), so curved ranges such as the release
+// time's come out right; discrete ones, whose value texts are names rather than numbers in some
+// formats, are spread evenly over their range in every format.
+void setHostedParameter(juce::AudioProcessorParameter& hosted, const Parameter& parameter, float value)
+{
+    float normalised = 0.0f;
+    if (hosted.isDiscrete() && parameter.max > parameter.min)
+        normalised = (value - parameter.min) / (parameter.max - parameter.min);
+    else
+        normalised = hosted.getValueForText(juce::String(value));
+    hosted.setValueNotifyingHost(std::clamp(normalised, 0.0f, 1.0f));
+}
+
+class OutputFile
+{
+public:
+    OutputFile(const juce::File& target, double sampleRate, int channels, juce::String& error)
+        : temporary(target, juce::TemporaryFile::useHiddenFile)
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile());
+        if (stream->failedToOpen())
+        {
+            error = "cannot write " + quoted(target.getFullPathName()) + ": " +
+                    stream->getStatus().getErrorMessage();
+            return;
+        }
+        juce::WavAudioFormat wav;
+        writer.reset(
+            wav.createWriterFor(stream.get(), sampleRate, static_cast<unsigned int>(channels), 24, {}, 0));
+        if (writer == nullptr)
+        {
+            error = "cannot write a WAV file with " + juce::String(channels) + " channels at " +
+                    juce::String(sampleRate) + " Hz";
+            return;
+        }
+        stream.release(); // the writer owns it now
+    }
+
+    // JUCE's float path converts sample by sample in double and allocates on every call; this is
+    // the same 24-bit result (rounded, clipped at full scale) in vector code.
+    bool write(const float* const* channels, int n)
+    {
+        const auto channelCount = static_cast<size_t>(writer->getNumChannels());
+        if (scaled.size() < static_cast<size_t>(n) || scratch.size() < channelCount)
+        {
+            scaled.assign(static_cast<size_t>(n), 0.0f);
+            scratch.assign(channelCount, std::vector<int>(static_cast<size_t>(n)));
+            pointers.assign(channelCount + 1, nullptr);
+        }
+        for (size_t c = 0; c < channelCount; ++c)
+        {
+            float* y = scaled.data();
+            juce::FloatVectorOperations::multiply(y, channels[c], 8388608.0f, n);
+            juce::FloatVectorOperations::clip(y, y, -8388608.0f, 8388607.0f, n);
+            toTopOf32Bits(y, scratch[c].data(), n);
+            pointers[c] = scratch[c].data();
+        }
+        return writer->write(const_cast<const int**>(pointers.data()), n);
+    }
+
+    bool finish()
+    {
+        writer.reset(); // flushes and closes the stream
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+
+    bool isOpen() const { return writer != nullptr; }
+
+private:
+    juce::TemporaryFile temporary;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    std::vector<float> scaled;
+    std::vector<std::vector<int>> scratch;
+    std::vector<int*> pointers;
+
+    // Whole numbers nearest to y (already within 24 bits), placed in the top 24 bits of an int,
+    // which is what the writer keeps. Adding and taking away 1.5 * 2^23 rounds in the float unit
+    // itself, so the loop stays vector code.
+    static void toTopOf32Bits(const float* __restrict y, int* __restrict q, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            q[i] = static_cast<int>((y[i] + 12582912.0f) - 12582912.0f) * 256;
+    }
+};
+
+// One loaded, prepared instance of the plug-in and its host buffer.
+struct Instance
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    bool dualMono = false;
+    int inputChannels = 0; // channels of the main input bus
+    int mainChannels = 0;  // channels written for the main output
+    int kickChannels = 0;  // channels written for Output 2 (0: none)
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+
+    // Copies `channels` of `input` to the plug-in's input bus; a dual-mono instance gets channel 0 on both.
+    void setInput(const juce::AudioBuffer<float>& input, int channels, int n)
+    {
+        buffer.setSize(buffer.getNumChannels(), n, false, false, true);
+        buffer.clear();
+        for (int c = 0; c < (dualMono ? 2 : channels); ++c)
+            buffer.copyFrom(plugin->getChannelIndexInProcessBlockBuffer(true, 0, c), 0, input,
+                            std::min(c, channels - 1), 0, n);
+    }
+
+    const float* mainOutput(int c) const
+    {
+        return buffer.getReadPointer(plugin->getChannelIndexInProcessBlockBuffer(false, 0, c));
+    }
+    const float* kickOutput(int c) const
+    {
+        return buffer.getReadPointer(plugin->getChannelIndexInProcessBlockBuffer(false, 1, c));
+    }
+};
+
+// Loads the plug-in, sets its layout for the job's channels, prepares it with `playHead` and
+// hands it `values` (in the parameters' own units). Returns an error message, or an empty string.
+juce::String openInstance(const RenderJob& job, Instance& instance,
+                          const std::vector<std::pair<Parameter*, float>>& values,
+                          juce::AudioPlayHead& playHead, juce::String& description)
+{
+    juce::String error;
+    instance.plugin = loadPlugin(job, error, description);
+    if (instance.plugin == nullptr)
+        return error;
+    auto& plugin = *instance.plugin;
+
+    if (!configureBuses(plugin, job.channels, instance.dualMono))
+        return "the plug-in refuses a " + juce::String(job.channels == 1 ? "mono" : "stereo") +
+               " input with matching outputs";
+
+    // Every parameter the render sets must exist in the loaded plug-in.
+    std::map<juce::String, juce::AudioProcessorParameter*> hosted;
+    for (auto* parameter : plugin.getParameters())
+        hosted[parameter->getName(256)] = parameter;
+    for (const auto& [parameter, value] : values)
+    {
+        if (hosted.count(ParameterTable::name(*parameter)) == 0)
+            return "the plug-in at " + quoted(job.pluginLocation) + " has no parameter " +
+                   ParameterTable::name(*parameter);
+    }
+
+    plugin.setNonRealtime(true);
+    plugin.setRateAndBufferSizeDetails(job.sampleRate, job.options.blockSize);
+    plugin.prepareToPlay(job.sampleRate, job.options.blockSize);
+    plugin.setPlayHead(&playHead);
+    for (const auto& [parameter, value] : values)
+        setHostedParameter(*hosted[ParameterTable::name(*parameter)], *parameter, value);
+
+    instance.inputChannels = plugin.getChannelCountOfBus(true, 0);
+    instance.mainChannels = instance.dualMono ? 1 : plugin.getChannelCountOfBus(false, 0);
+    const int kickBus = plugin.getBusCount(false) > 1 ? plugin.getChannelCountOfBus(false, 1) : 0;
+    instance.kickChannels = instance.dualMono ? std::min(1, kickBus) : kickBus;
+    instance.buffer.setSize(std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+                            job.options.blockSize);
+    return {};
+}
+
+// The settings of the kick-counting probe (see KickCounter): the render's own pattern, transport
+// and switches, with a kick whose every hit shows as a rise of its level.
+std::vector<std::pair<Parameter*, float>> probeValues(const RenderJob& job)
+{
+    const std::map<juce::String, float> overrides = {
+        {"KickWaveform", 0.0f}, {"KickHardness", 0.0f}, {"KickImpact", -36.0f},
+        {"KickBody", -18.0f},   {"KickPunch", 0.0f},    {"KickPunchDecay", 20.0f},
+        {"KickTune", 100.0f},   {"KickDecay", 200.0f},  {"KickVolume", 0.0f},
+    };
+    std::vector<std::pair<Parameter*, float>> values;
+    for (auto* parameter : job.table->all())
+    {
+        const auto name = ParameterTable::name(*parameter);
+        float value = job.settings->valueOf(*parameter);
+        if (auto o = overrides.find(name); o != overrides.end())
+            value = o->second;
+        else if (name.startsWith("Step") && name.substring(4).containsOnly("0123456789") && value > 0.0f)
+            value = parameter->max; // any step that fires, at full velocity
+        if (name != "Trigger")
+            values.emplace_back(parameter, value);
+    }
+    return values;
+}
+
+double secondsSince(int64_t ticks)
+{
+    return juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - ticks);
+}
+
+} // namespace
+
+BuildResult buildJob(const RenderOptions& options, juce::AudioFormatManager& formats)
+{
+    BuildResult result;
+    result.job = std::make_unique<RenderJob>();
+    auto& job = *result.job;
+    job.options = options;
+
+    const auto built = builtPlugin();
+    job.pluginLocation = options.plugin.isNotEmpty()
+                             ? options.plugin
+                             : (options.format == PluginFormat::vst3 ? built.vst3Bundle : built.lv2Uri);
+    if (options.format == PluginFormat::vst3 && options.plugin.isNotEmpty())
+        job.pluginLocation =
+            juce::File::getCurrentWorkingDirectory().getChildFile(options.plugin).getFullPathName();
+
+    if (options.isDemo())
+    {
+        job.sampleRate = options.sampleRate;
+        job.channels = 2;
+        job.sourceDescription = "built-in demo (sustained chords, " +
+                                juce::String(juce::roundToInt(job.sampleRate)) + " Hz stereo)";
+    }
+    else
+    {
+        if (auto error = openInput(job, formats); error.isNotEmpty())
+        {
+            result.error = error;
+            return result;
+        }
+        if (options.sampleRateGiven && options.sampleRate != job.sampleRate)
+            job.warnings.add("--sample-rate applies to the demo only; " + options.input.getFileName() +
+                             " keeps its " + juce::String(juce::roundToInt(job.sampleRate)) + " Hz");
+    }
+
+    const double secondsPerBar = job.quarterNotesPerBar() * 60.0 / options.bpm;
+    double seconds = 0.0;
+    if (options.bars)
+        seconds = *options.bars * secondsPerBar;
+    else if (options.seconds)
+        seconds = *options.seconds;
+    else if (options.isDemo())
+        seconds = 8.0 * secondsPerBar;
+    else
+        seconds = static_cast<double>(job.inputSamples) / job.sampleRate;
+    if (seconds > 4.0 * 3600.0)
+    {
+        result.error = "a render is at most 4 hours long; this one would last " +
+                       juce::String(seconds / 3600.0, 1) + " hours";
+        return result;
+    }
+    job.totalSamples =
+        options.bars || options.seconds || options.isDemo()
+            ? std::max<int64_t>(1, static_cast<int64_t>(std::llround(seconds * job.sampleRate)))
+            : job.inputSamples;
+    if (options.isDemo())
+        job.inputSamples = job.totalSamples;
+
+    using Step = juce::String (*)(RenderJob&);
+    const Step steps[] = {resolveParameters, readMidi, [](RenderJob& j) { return checkOutputs(j); }};
+    for (const auto step : steps)
+    {
+        if (auto error = step(job); error.isNotEmpty())
+        {
+            result.error = error;
+            result.job.reset();
+            return result;
+        }
+    }
+    return result;
+}
+
+RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
+{
+    RenderOutcome outcome;
+    const auto fail = [&outcome](int code, const juce::String& message)
+    {
+        outcome.ok = false;
+        outcome.exitCode = code;
+        outcome.error = message;
+        return std::move(outcome);
+    };
+
+    const auto& o = job.options;
+    const int blockSize = o.blockSize;
+
+    // --- load and prepare the plug-in, and the kick-counting probe ---
+    const auto loadStart = juce::Time::getHighResolutionTicks();
+    RenderPlayHead playHead(job.sampleRate, o.bpm, o.timeSignatureNumerator, o.timeSignatureDenominator,
+                            o.startQuarterNotes);
+    Instance main;
+    if (auto error = openInstance(job, main, job.settings->setValues(), playHead, outcome.pluginDescription);
+        error.isNotEmpty())
+        return fail(1, error);
+    if (main.dualMono)
+        outcome.warnings.add(
+            "this plug-in runs in stereo only: the mono input is fed to both channels and the "
+            "left channel written");
+    outcome.mainChannels = main.mainChannels;
+    outcome.kickChannels = main.kickChannels;
+
+    Instance probe;
+    std::unique_ptr<KickCounter> kickCounter;
+    if (job.countKicks)
+    {
+        juce::String ignored;
+        if (auto error = openInstance(job, probe, probeValues(job), playHead, ignored); error.isNotEmpty())
+            return fail(1, error);
+        if (probe.kickChannels > 0)
+            kickCounter = std::make_unique<KickCounter>(job.sampleRate);
+    }
+
+    // Parameter changes reach a hosted plug-in with its next block and then glide for a few
+    // milliseconds. Like a DAW whose transport is still stopped when a project has loaded, run
+    // silent blocks with the transport stopped until they have settled, so the first rendered
+    // sample already has every setting, and no kick or ducking comes of it.
+    const auto preRoll = static_cast<int64_t>(std::ceil(0.1 * job.sampleRate));
+    playHead.moveTo(0, false);
+    for (auto* instance : {&main, &probe})
+    {
+        for (int64_t done = 0; instance->plugin != nullptr && done < preRoll; done += blockSize)
+        {
+            instance->buffer.clear();
+            instance->midi.clear();
+            instance->plugin->processBlock(instance->buffer, instance->midi);
+        }
+    }
+    outcome.loadSeconds = secondsSince(loadStart);
+
+    // --- outputs, opened as temporary files beside their targets ---
+    juce::String error;
+    OutputFile mainFile(o.out, job.sampleRate, outcome.mainChannels, error);
+    if (!mainFile.isOpen())
+        return fail(1, error);
+    std::unique_ptr<OutputFile> kickFile;
+    if (o.kickOut != juce::File())
+    {
+        if (outcome.kickChannels == 0)
+            return fail(1, "the plug-in has no second output to write to " +
+                               quoted(o.kickOut.getFullPathName()));
+        kickFile = std::make_unique<OutputFile>(o.kickOut, job.sampleRate, outcome.kickChannels, error);
+        if (!kickFile->isOpen())
+            return fail(1, error);
+    }
+
+    RenderAnalysis::Settings analysisSettings;
+    analysisSettings.sampleRate = job.sampleRate;
+    analysisSettings.totalSamples = job.totalSamples;
+    analysisSettings.plotColumns = o.plot != juce::File() ? plotAreaWidth(o.plotWidth) : 0;
+    analysisSettings.kickInMainOutput = job.settings->valueOf("GhostMode") < 0.5f;
+    analysisSettings.hasKickOutput = outcome.kickChannels > 0;
+    analysisSettings.makeUpDb = job.settings->valueOf("CompressorMakeUp");
+    outcome.analysis = std::make_unique<RenderAnalysis>(analysisSettings);
+
+    std::unique_ptr<DemoSource> demo;
+    if (job.reader == nullptr)
+        demo = std::make_unique<DemoSource>(job.sampleRate, o.bpm, o.timeSignatureNumerator,
+                                            o.timeSignatureDenominator);
+
+    const int inputChannels = job.channels;
+    juce::AudioBuffer<float> input(std::max(2, inputChannels), blockSize);
+    juce::AudioBuffer<float> silence(std::max(2, inputChannels), blockSize);
+    silence.clear();
+    std::vector<const float*> inputPointers(static_cast<size_t>(inputChannels));
+    std::vector<const float*> mainPointers(static_cast<size_t>(outcome.mainChannels));
+    std::vector<const float*> kickPointers(static_cast<size_t>(std::max(1, outcome.kickChannels)));
+
+    // The probe only has to fire where the render does: every note-on at full velocity.
+    const auto probeMessage = [](const juce::MidiMessage& message)
+    {
+        return message.isNoteOn() ? juce::MidiMessage::noteOn(message.getChannel(), message.getNoteNumber(),
+                                                              static_cast<juce::uint8>(127))
+                                  : message;
+    };
+
+    // --- the render ---
+    const auto renderStart = juce::Time::getHighResolutionTicks();
+    int64_t processTicks = 0;
+    int64_t probeTicks = 0;
+    size_t nextEvent = 0;
+    double lastReported = -1.0;
+    // The probe runs a little past the end, so that a hit on the last samples shows its rise.
+    const int64_t probeEnd =
+        job.totalSamples + (kickCounter != nullptr ? static_cast<int64_t>(0.02 * job.sampleRate) : 0);
+
+    for (int64_t position = 0; position < probeEnd; position += blockSize)
+    {
+        const bool rendering = position < job.totalSamples;
+        const int n = static_cast<int>(
+            std::min<int64_t>(blockSize, (rendering ? job.totalSamples : probeEnd) - position));
+        main.midi.clear();
+        probe.midi.clear();
+        while (rendering && nextEvent < job.midiEvents.size() &&
+               job.midiEvents[nextEvent].sample < position + n)
+        {
+            const auto& event = job.midiEvents[nextEvent++];
+            const auto offset = static_cast<int>(event.sample - position);
+            main.midi.addEvent(event.message, offset);
+            probe.midi.addEvent(probeMessage(event.message), offset);
+        }
+        playHead.moveTo(position, true);
+
+        if (rendering)
+        {
+            input.clear();
+            if (demo != nullptr)
+            {
+                demo->render(input.getWritePointer(0), input.getWritePointer(1), position, n);
+            }
+            else if (position < job.inputSamples)
+            {
+                const int available = static_cast<int>(std::min<int64_t>(n, job.inputSamples - position));
+                job.reader->read(&input, 0, available, position, true, true);
+            }
+
+            main.setInput(input, inputChannels, n);
+            const auto before = juce::Time::getHighResolutionTicks();
+            main.plugin->processBlock(main.buffer, main.midi);
+            processTicks += juce::Time::getHighResolutionTicks() - before;
+
+            for (int c = 0; c < inputChannels; ++c)
+                inputPointers[static_cast<size_t>(c)] = input.getReadPointer(c);
+            for (int c = 0; c < outcome.mainChannels; ++c)
+                mainPointers[static_cast<size_t>(c)] = main.mainOutput(c);
+            for (int c = 0; c < outcome.kickChannels; ++c)
+                kickPointers[static_cast<size_t>(c)] = main.kickOutput(c);
+
+            outcome.analysis->add(inputPointers.data(), inputChannels, mainPointers.data(),
+                                  outcome.mainChannels, kickPointers.data(), outcome.kickChannels, n);
+
+            if (!mainFile.write(mainPointers.data(), n) ||
+                (kickFile != nullptr && !kickFile->write(kickPointers.data(), n)))
+                return fail(1, "writing the output failed (is the disk full?)");
+        }
+
+        if (kickCounter != nullptr)
+        {
+            probe.setInput(silence, inputChannels, n);
+            const auto before = juce::Time::getHighResolutionTicks();
+            probe.plugin->processBlock(probe.buffer, probe.midi);
+            probeTicks += juce::Time::getHighResolutionTicks() - before;
+            kickCounter->add(probe.kickOutput(0), position, n);
+        }
+
+        if (progress && rendering)
+        {
+            const double fraction = static_cast<double>(position + n) / static_cast<double>(job.totalSamples);
+            if (fraction - lastReported >= 0.005 || position + n == job.totalSamples)
+            {
+                progress(fraction);
+                lastReported = fraction;
+            }
+        }
+    }
+    outcome.renderSeconds = secondsSince(renderStart);
+    outcome.processSeconds = juce::Time::highResolutionTicksToSeconds(processTicks);
+    outcome.probeSeconds = juce::Time::highResolutionTicksToSeconds(probeTicks);
+    if (kickCounter != nullptr)
+    {
+        kickCounter->finish(job.totalSamples);
+        outcome.kickOnsets = kickCounter->onsets();
+        outcome.kicksCounted = true;
+    }
+
+    for (auto* instance : {&main, &probe})
+    {
+        if (instance->plugin != nullptr)
+        {
+            instance->plugin->setPlayHead(nullptr);
+            instance->plugin->releaseResources();
+            instance->plugin.reset();
+        }
+    }
+
+    // --- move the files into place and draw the picture ---
+    const auto finishStart = juce::Time::getHighResolutionTicks();
+    if (!mainFile.finish())
+        return fail(1, "cannot write " + quoted(o.out.getFullPathName()));
+    outcome.written.add(o.out.getFullPathName() + "  (main output, 24-bit WAV)");
+    if (kickFile != nullptr)
+    {
+        if (!kickFile->finish())
+            return fail(1, "cannot write " + quoted(o.kickOut.getFullPathName()));
+        outcome.written.add(o.kickOut.getFullPathName() + "  (Output 2: the kick, 24-bit WAV)");
+    }
+
+    if (o.plot != juce::File())
+    {
+        PlotDescription description;
+        description.width = o.plotWidth;
+        description.height = o.plotHeight;
+        description.sampleRate = job.sampleRate;
+        description.totalSamples = job.totalSamples;
+        description.bpm = o.bpm;
+        description.timeSignatureNumerator = o.timeSignatureNumerator;
+        description.timeSignatureDenominator = o.timeSignatureDenominator;
+        description.startQuarterNotes = o.startQuarterNotes;
+        description.title = "KORVEN Brimvale  |  " +
+                            (job.reader != nullptr ? o.input.getFileName() : juce::String("built-in demo")) +
+                            "  |  preset " + job.presetDescription.upToFirstOccurrenceOf(" (", false, false);
+        juce::String subtitle;
+        subtitle << juce::String(o.bpm, 2).trimCharactersAtEnd("0").trimCharactersAtEnd(".") << " BPM  "
+                 << o.timeSignatureNumerator << "/" << o.timeSignatureDenominator << "  |  bars from "
+                 << juce::String(o.startQuarterNotes / job.quarterNotesPerBar() + 1.0, 2)
+                        .trimCharactersAtEnd("0")
+                        .trimCharactersAtEnd(".")
+                 << "  |  ducking: (main - kick) / input, make-up excluded";
+        description.subtitle = subtitle;
+
+        description.kickOnsets = outcome.kickOnsets;
+        const auto image = drawPlot(description, outcome.analysis->columns());
+        juce::TemporaryFile temporary(o.plot, juce::TemporaryFile::useHiddenFile);
+        bool written = false;
+        {
+            juce::FileOutputStream stream(temporary.getFile());
+            juce::PNGImageFormat png;
+            written = !stream.failedToOpen() && png.writeImageToStream(image, stream);
+            stream.flush();
+            written = written && stream.getStatus().wasOk();
+        }
+        if (!written || !temporary.overwriteTargetFileWithTemporary())
+            return fail(1, "cannot write " + quoted(o.plot.getFullPathName()));
+        outcome.written.add(o.plot.getFullPathName() + "  (plot, " + juce::String(o.plotWidth) + "x" +
+                            juce::String(o.plotHeight) + " PNG)");
+    }
+    outcome.finishSeconds = secondsSince(finishStart);
+
+    if (outcome.analysis->output.peak > 1.0f)
+        outcome.warnings.add(
+            "the main output peaks at +" + juce::String(outcome.analysis->output.peakDb(), 1) +
+            " dBFS and is clipped in the 24-bit file (lower KickVolume or CompressorMakeUp)");
+
+    outcome.ok = true;
+    return outcome;
+}
+
+} // namespace BrimvaleRender
