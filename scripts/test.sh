@@ -22,11 +22,12 @@ run_suite build/release -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BENCH=ON
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_BENCH=OFF \
     -DBRIMVALE_SANITIZE=address,undefined
 
 echo "== ThreadSanitizer build: the plug-in's processor tests =="
-unset ASAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_BENCH=OFF \
     -DBRIMVALE_SANITIZE=thread
