@@ -13,7 +13,7 @@ PACKAGES=(
   # LV2 validation (lv2_validate)
   lv2-dev
   # headless window tests and screenshots
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick x11-utils
 )
 
 missing=()
