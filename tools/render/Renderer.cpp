@@ -419,13 +419,13 @@ private:
     std::vector<std::vector<int>> scratch;
     std::vector<int*> pointers;
 
-    // Whole numbers nearest to y (already within 24 bits), placed in the top 24 bits of an int,
-    // which is what the writer keeps. Adding and taking away 1.5 * 2^23 rounds in the float unit
-    // itself, so the loop stays vector code.
+    // Whole numbers nearest to y (already within 24 bits, halves away from zero), placed in the
+    // top 24 bits of an int, which is what the writer keeps. Every y + 0.5 of that range is exact in
+    // float, and the loop has no branch, so it stays vector code.
     static void toTopOf32Bits(const float* __restrict y, int* __restrict q, int n)
     {
         for (int i = 0; i < n; ++i)
-            q[i] = static_cast<int>((y[i] + 12582912.0f) - 12582912.0f) * 256;
+            q[i] = static_cast<int>(y[i] + std::copysign(0.5f, y[i])) * 256;
     }
 };
 
