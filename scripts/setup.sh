@@ -11,7 +11,7 @@ PACKAGES=(
   # JUCE 7.0.5 modules (pulls in ALSA, X11, FreeType, GTK/WebKit and curl headers)
   juce-modules-source libcurl4-openssl-dev
   # LV2 validation (lv2_validate)
-  lv2-dev
+  lv2-dev sordi
   # headless window tests and screenshots
   xvfb xauth imagemagick x11-utils
 )
