@@ -72,7 +72,9 @@ void PresetPackInfoView::fillPackInfo(juce::String name, unsigned long presetCou
         linkButton.setVisible(false);
     else
     {
-        link = newLink;
+        // Moved, not copied: JUCE's copy assignment of a URL hands memcpy a null pointer when
+        // the URL carries no POST data.
+        link = std::move(newLink);
         linkButton.setVisible(true);
     }
 }
