@@ -69,11 +69,13 @@ if(BRIMVALE_TESTS)
 
     file(GLOB BRIMVALE_PRESET_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/preset/*.cpp)
     add_executable(brimvale_preset_tests)
-    brimvale_juce_sources(brimvale_preset_tests ${BRIMVALE_PRESET_SOURCES} ${BRIMVALE_PRESET_TEST_SOURCES})
+    brimvale_juce_sources(brimvale_preset_tests ${BRIMVALE_PRESET_SOURCES} ${BRIMVALE_PRESET_TEST_SOURCES}
+        ${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
     target_include_directories(brimvale_preset_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui ${PROJECT_SOURCE_DIR}/tests/preset)
     target_compile_definitions(brimvale_preset_tests PRIVATE
         ${BRIMVALE_JUCE_DEFINITIONS}
         JUCE_STANDALONE_APPLICATION=1
+        BRIMVALE_TEST_HOME_PREFIX="brimvale-preset-tests"
         BRIMVALE_FACTORY_PRESET_FOLDER="${PROJECT_SOURCE_DIR}/resources/presets")
     target_link_libraries(brimvale_preset_tests PRIVATE
         BrimvaleFactoryPresets

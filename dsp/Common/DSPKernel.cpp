@@ -1,5 +1,6 @@
 #include "Common/DSPKernel.h"
 
+#include "Common/Math/Clamp.h"
 #include "Common/Math/SignalProcessing.h"
 #include "Common/Parameters/GenericTemplates.h"
 #include "Common/Parameters/SyncRateParameter.h"
@@ -8,19 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-namespace
-{
-// Clamps to [low, high]; NaN goes to the upper bound.
-float clampOrHigh(float v, float low, float high)
-{
-    if (std::isnan(v))
-    {
-        return high;
-    }
-    return std::min(std::max(v, low), high);
-}
-} // namespace
 
 DSPKernel::~DSPKernel() = default;
 

@@ -68,31 +68,19 @@ UIContainer* Section::getControl(int id) const
 
 void Section::initControls()
 {
-    for (const auto& column : columns)
-    {
-        for (const auto& slot : column.parameters)
-        {
-            if (auto* control = getControl(slot.id))
-                control->setMainColor(colour);
-            auto it = siblings.find(slot.id);
-            if (it == siblings.end())
-                continue;
-            for (int sibling : it->second)
-            {
-                if (auto* control = getControl(sibling))
-                {
-                    control->setVisible(false);
-                    control->setMainColor(colour);
-                }
-            }
-        }
-    }
+    colourControls({}, true);
 }
 
 void Section::setColor(juce::Colour newColour, std::vector<int> except)
 {
     colour = newColour;
     titleLabel.setColour(juce::Label::textColourId, colour);
+    colourControls(except, false);
+    repaint();
+}
+
+void Section::colourControls(const std::vector<int>& except, bool hideSiblings)
+{
     for (const auto& column : columns)
     {
         for (const auto& slot : column.parameters)
@@ -105,11 +93,16 @@ void Section::setColor(juce::Colour newColour, std::vector<int> except)
             if (it == siblings.end())
                 continue;
             for (int sibling : it->second)
+            {
                 if (auto* control = getControl(sibling))
+                {
+                    if (hideSiblings)
+                        control->setVisible(false);
                     control->setMainColor(colour);
+                }
+            }
         }
     }
-    repaint();
 }
 
 void Section::resized()

@@ -54,6 +54,10 @@ public:
     UIContainer* getControl(int id) const;
 
 private:
+    // Gives the slots' containers and their siblings the section colour, skipping the slots under
+    // the ids in `except`; hides the siblings when asked (only the first of a group shows).
+    void colourControls(const std::vector<int>& except, bool hideSiblings);
+
     juce::Colour colour;
     std::string title;
     std::vector<UIColumn> columns;

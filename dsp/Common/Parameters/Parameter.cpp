@@ -1,5 +1,6 @@
 #include "Common/Parameters/Parameter.h"
 
+#include "Common/Math/Clamp.h"
 #include "Common/Math/SignalProcessing.h"
 
 #include <algorithm>
@@ -7,19 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-
-namespace
-{
-// Clamps to [low, high]; NaN goes to the upper bound.
-float clampOrHigh(float v, float low, float high)
-{
-    if (std::isnan(v))
-    {
-        return high;
-    }
-    return std::min(std::max(v, low), high);
-}
-} // namespace
 
 Parameter::Parameter(int entryIndex, std::string entryName, float minimum, float maximum, float defaultVal,
                      ParameterUnit parameterUnit, std::vector<ParameterFlags> flagList, float scaleFactor)

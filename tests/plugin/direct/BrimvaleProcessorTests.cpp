@@ -1,6 +1,7 @@
 // The product's processor, made by the plug-in's creation function and called directly: undo,
 // randomise, real-time safety and thread safety.
 #include "Basics/PluginProcessor.h"
+#include "ProcessorTestSupport.h"
 #include "RealtimeProbe.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +14,10 @@
 #include <set>
 #include <thread>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
-
-std::unique_ptr<PluginProcessor> makeProcessor()
-{
-    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
-    auto* processor = dynamic_cast<PluginProcessor*>(made.get());
-    if (processor == nullptr)
-        return nullptr;
-    made.release();
-    return std::unique_ptr<PluginProcessor>(processor);
-}
-
-std::map<juce::String, float> hostValues(PluginProcessor& processor)
-{
-    std::map<juce::String, float> values;
-    for (auto* parameter : processor.getParameters()->dspParameters)
-    {
-        const juce::String name(parameter->name);
-        values[name] = processor.getValueTreeState().getRawParameterValue(name)->load();
-    }
-    return values;
-}
+using processortest::hostValues;
+using processortest::makeProcessor;
 
 class AdvancingPlayHead : public juce::AudioPlayHead
 {

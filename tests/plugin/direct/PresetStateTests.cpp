@@ -4,6 +4,7 @@
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
 #include "Preset/PresetManager.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +15,10 @@
 #include <string>
 #include <vector>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
-
-std::unique_ptr<PluginProcessor> makeProcessor()
-{
-    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
-    auto* processor = dynamic_cast<PluginProcessor*>(made.get());
-    if (processor == nullptr)
-        return nullptr;
-    made.release();
-    return std::unique_ptr<PluginProcessor>(processor);
-}
-
-std::map<juce::String, float> hostValues(PluginProcessor& processor)
-{
-    std::map<juce::String, float> values;
-    for (auto* parameter : processor.getParameters()->dspParameters)
-    {
-        const juce::String name(parameter->name);
-        values[name] = processor.getValueTreeState().getRawParameterValue(name)->load();
-    }
-    return values;
-}
+using processortest::hostValues;
+using processortest::makeProcessor;
 
 // Every host value finite and inside its parameter's range, and the kernel holding the same.
 void expectEveryValueInRange(PluginProcessor& processor)

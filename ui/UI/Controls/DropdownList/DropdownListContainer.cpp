@@ -56,8 +56,6 @@ DropdownListContainer::DropdownListContainer(ParameterBase* listParameter, std::
 
 DropdownListContainer::~DropdownListContainer()
 {
-    if (state != nullptr && parameter != nullptr)
-        state->removeParameterListener(parameter->name, this);
     comboBox.setLookAndFeel(nullptr);
 }
 
@@ -84,11 +82,7 @@ void DropdownListContainer::attach(juce::AudioProcessorValueTreeState& treeState
         pending.store(true);
         return;
     }
-    treeState.addParameterListener(boundParameter->name, this);
-    hostParameter = treeState.getParameter(boundParameter->name);
-    if (auto* value = treeState.getRawParameterValue(boundParameter->name))
-        parameterChanged(boundParameter->name, value->load());
-    state = &treeState;
+    binding.bind(treeState, boundParameter->name, *this, true);
 }
 
 void DropdownListContainer::parameterChanged(const juce::String&, float newValue)
@@ -115,40 +109,27 @@ void DropdownListContainer::setIndex(int index)
     pending.store(true, std::memory_order_release);
 }
 
-void DropdownListContainer::writeIndex(int index)
-{
-    if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(hostParameter))
-        *floatParameter = static_cast<float>(index);
-    else if (hostParameter != nullptr)
-        hostParameter->setValueNotifyingHost(hostParameter->convertTo0to1(static_cast<float>(index)));
-}
-
 void DropdownListContainer::onPreviousClick()
 {
-    const int count = std::max(1, titles.size());
-    int index = currentIndex.load() - 1;
-    if (index < 0)
-        index = count - 1;
-    currentIndex.store(index);
-    if (boundParameter != nullptr)
-        writeIndex(index);
-    else
-    {
-        if (selectionDelegate != nullptr)
-            selectionDelegate->onDropdownSelectionChanged(this, index, titles[index]);
-        pending.store(true);
-    }
+    stepBy(-1);
 }
 
 void DropdownListContainer::onNextClick()
 {
+    stepBy(1);
+}
+
+void DropdownListContainer::stepBy(int direction)
+{
     const int count = std::max(1, titles.size());
-    int index = currentIndex.load() + 1;
-    if (index >= count)
+    int index = currentIndex.load() + direction;
+    if (index < 0)
+        index = count - 1;
+    else if (index >= count)
         index = 0;
     currentIndex.store(index);
     if (boundParameter != nullptr)
-        writeIndex(index);
+        binding.write(static_cast<float>(index));
     else
     {
         if (selectionDelegate != nullptr)
@@ -165,12 +146,10 @@ void DropdownListContainer::onDropdownItemSelected()
     currentIndex.store(index);
     if (boundParameter != nullptr)
     {
-        if (hostParameter != nullptr &&
-            static_cast<int>(std::lround(hostParameter->convertFrom0to1(hostParameter->getValue()))) != index)
+        if (binding.isBound() && static_cast<int>(std::lround(binding.getValue())) != index)
         {
-            if (state != nullptr && state->undoManager != nullptr)
-                state->undoManager->beginNewTransaction();
-            writeIndex(index);
+            binding.beginUndoTransaction();
+            binding.write(static_cast<float>(index));
         }
     }
     else

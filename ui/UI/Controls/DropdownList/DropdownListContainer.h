@@ -2,6 +2,7 @@
 
 #include "LookAndFeel/ComboBoxLookAndFeel.h"
 #include "UI/Controls/DropdownList/CustomArrowButton.h"
+#include "UI/Controls/ParameterBinding.h"
 #include "UI/Controls/UIContainer.h"
 
 #include <atomic>
@@ -68,7 +69,8 @@ public:
 
 private:
     void rebuildMenu();
-    void writeIndex(int index);
+    // The arrows: one entry back (-1) or on (+1), wrapping at either end.
+    void stepBy(int direction);
     juce::Colour effectiveColour() const;
 
     Parameter* boundParameter = nullptr;
@@ -76,8 +78,6 @@ private:
     bool useItemColours = false;
     bool forceMainColour = false;
     ComboBoxLookAndFeel look;
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
     juce::StringArray titles;
     std::vector<juce::Colour> itemColours;
     std::vector<juce::Image> images;
@@ -88,4 +88,5 @@ private:
     juce::ComboBox comboBox;
     CustomArrowButton previousArrow;
     CustomArrowButton nextArrow;
+    ParameterBinding binding;
 };

@@ -4,17 +4,6 @@
 
 #include <cmath>
 
-namespace
-{
-void writeParameter(juce::RangedAudioParameter* hostParameter, float value)
-{
-    if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(hostParameter))
-        *floatParameter = value;
-    else if (hostParameter != nullptr)
-        hostParameter->setValueNotifyingHost(hostParameter->convertTo0to1(value));
-}
-} // namespace
-
 OnOffContainer::OnOffContainer(Parameter* switchParameter, std::string name,
                                std::vector<std::string> stringValues)
     : UIContainer(switchParameter, std::move(name))
@@ -35,8 +24,6 @@ OnOffContainer::OnOffContainer(Parameter* switchParameter, std::string name,
 
 OnOffContainer::~OnOffContainer()
 {
-    if (state != nullptr && parameter != nullptr)
-        state->removeParameterListener(parameter->name, this);
     button.setLookAndFeel(nullptr);
 }
 
@@ -56,13 +43,8 @@ void OnOffContainer::setStringValues(std::vector<std::string> stringValues)
 
 void OnOffContainer::attach(juce::AudioProcessorValueTreeState& treeState)
 {
-    if (parameter == nullptr)
-        return;
-    treeState.addParameterListener(parameter->name, this);
-    hostParameter = treeState.getParameter(parameter->name);
-    if (auto* value = treeState.getRawParameterValue(parameter->name))
-        parameterChanged(parameter->name, value->load());
-    state = &treeState;
+    if (parameter != nullptr)
+        binding.bind(treeState, parameter->name, *this, true);
 }
 
 void OnOffContainer::parameterChanged(const juce::String&, float newValue)
@@ -80,12 +62,11 @@ void OnOffContainer::update()
 
 void OnOffContainer::updateState()
 {
-    if (state != nullptr && state->undoManager != nullptr)
-        state->undoManager->beginNewTransaction();
+    binding.beginUndoTransaction();
     const bool wasOn = on.load();
     on.store(!wasOn);
     button.setToggleState(!wasOn, juce::dontSendNotification);
-    writeParameter(hostParameter, wasOn ? 0.0f : 1.0f);
+    binding.write(wasOn ? 0.0f : 1.0f);
 }
 
 void OnOffContainer::setMainColor(juce::Colour colour)

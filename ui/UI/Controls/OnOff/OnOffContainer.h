@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel/ButtonLookAndFeel.h"
+#include "UI/Controls/ParameterBinding.h"
 #include "UI/Controls/UIContainer.h"
 
 #include <atomic>
@@ -41,9 +42,8 @@ public:
 private:
     ButtonLookAndFeel look;
     juce::ToggleButton button;
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
     std::atomic<bool> pending{false};
     bool forceSmall = false;
     std::atomic<bool> on{false};
+    ParameterBinding binding;
 };

@@ -16,8 +16,6 @@ RadioContainer::RadioContainer(Parameter* radioParameter, std::string name, std:
 
 RadioContainer::~RadioContainer()
 {
-    if (state != nullptr && parameter != nullptr)
-        state->removeParameterListener(parameter->name, this);
     for (auto& button : buttons)
         button->setLookAndFeel(nullptr);
 }
@@ -36,13 +34,8 @@ void RadioContainer::addButton(int value, const std::string& text)
 
 void RadioContainer::attach(juce::AudioProcessorValueTreeState& treeState)
 {
-    if (parameter == nullptr)
-        return;
-    treeState.addParameterListener(parameter->name, this);
-    hostParameter = treeState.getParameter(parameter->name);
-    if (auto* value = treeState.getRawParameterValue(parameter->name))
-        parameterChanged(parameter->name, value->load());
-    state = &treeState;
+    if (parameter != nullptr)
+        binding.bind(treeState, parameter->name, *this, true);
 }
 
 void RadioContainer::parameterChanged(const juce::String&, float newValue)
@@ -65,18 +58,14 @@ void RadioContainer::update()
 
 void RadioContainer::updateState(juce::Button* button, int value)
 {
-    if (state != nullptr && state->undoManager != nullptr)
-        state->undoManager->beginNewTransaction();
-    if (!button->getToggleState() || hostParameter == nullptr)
+    binding.beginUndoTransaction();
+    if (!button->getToggleState() || !binding.isBound())
         return;
     const int count = static_cast<int>(buttons.size());
     const float written = isNormalised && count > 1
                               ? static_cast<float>(value) / static_cast<float>(count - 1)
                               : static_cast<float>(value);
-    if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(hostParameter))
-        *floatParameter = written;
-    else
-        hostParameter->setValueNotifyingHost(hostParameter->convertTo0to1(written));
+    binding.write(written);
 }
 
 void RadioContainer::setMainColor(juce::Colour colour)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel/ButtonLookAndFeel.h"
+#include "UI/Controls/ParameterBinding.h"
 #include "UI/Controls/UIContainer.h"
 
 #include <atomic>
@@ -48,10 +49,9 @@ private:
     std::vector<std::unique_ptr<juce::ToggleButton>> buttons;
     std::vector<std::unique_ptr<ButtonLookAndFeel>> looks;
     ButtonLookAndFeel sharedLook;
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
     bool forceAdapt = false;
     bool isHorizontal = false;
     std::atomic<int> pendingIndex{0};
     std::atomic<bool> pending{false};
+    ParameterBinding binding;
 };

@@ -11,19 +11,10 @@ StepSequencerStep::StepSequencerStep(Parameter* stepParameter, std::string name)
 {
 }
 
-StepSequencerStep::~StepSequencerStep()
-{
-    if (state != nullptr && parameter != nullptr)
-        state->removeParameterListener(parameter->name, this);
-}
-
 void StepSequencerStep::attach(juce::AudioProcessorValueTreeState& treeState)
 {
-    if (parameter == nullptr)
-        return;
-    state = &treeState;
-    state->addParameterListener(parameter->name, this);
-    hostParameter = state->getParameter(parameter->name);
+    if (parameter != nullptr)
+        binding.bind(treeState, parameter->name, *this, false);
 }
 
 void StepSequencerStep::parameterChanged(const juce::String&, float)
@@ -38,36 +29,31 @@ void StepSequencerStep::parameterChanged(const juce::String&, float)
 
 float StepSequencerStep::getNormalisedValue() const
 {
-    return hostParameter != nullptr ? hostParameter->getValue() : 0.0f;
+    const auto* host = binding.getHostParameter();
+    return host != nullptr ? host->getValue() : 0.0f;
 }
 
 void StepSequencerStep::setValueFromProportion(float proportion)
 {
-    if (hostParameter == nullptr)
+    if (!binding.isBound())
         return;
-    const auto& range = hostParameter->getNormalisableRange();
-    const float value = range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, proportion));
-    if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(hostParameter))
-        *floatParameter = value;
-    else
-        hostParameter->setValueNotifyingHost(range.convertTo0to1(value));
+    const auto& range = binding.getHostParameter()->getNormalisableRange();
+    binding.write(range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, proportion)));
 }
 
 void StepSequencerStep::mouseDown(const juce::MouseEvent& event)
 {
     UIContainer::mouseDown(event);
-    if (event.mods.isRightButtonDown() || hostParameter == nullptr)
+    if (event.mods.isRightButtonDown() || !binding.isBound())
         return;
-    if (auto* undo = state->undoManager)
-        undo->beginNewTransaction();
+    binding.beginUndoTransaction();
     dragged = false;
-    const auto& range = hostParameter->getNormalisableRange();
-    wasOn = range.convertFrom0to1(hostParameter->getValue()) > range.start;
+    wasOn = binding.getValue() > binding.getHostParameter()->getNormalisableRange().start;
 }
 
 void StepSequencerStep::mouseDrag(const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown() || hostParameter == nullptr || getHeight() <= 0)
+    if (event.mods.isRightButtonDown() || !binding.isBound() || getHeight() <= 0)
         return;
     const float h = static_cast<float>(getHeight());
     const int dy = event.getDistanceFromDragStartY();
@@ -80,7 +66,7 @@ void StepSequencerStep::mouseDrag(const juce::MouseEvent& event)
 
 void StepSequencerStep::mouseUp(const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown() || hostParameter == nullptr)
+    if (event.mods.isRightButtonDown() || !binding.isBound())
         return;
     if (!dragged)
         setValueFromProportion(wasOn ? 0.0f : 1.0f);
@@ -89,7 +75,7 @@ void StepSequencerStep::mouseUp(const juce::MouseEvent& event)
 void StepSequencerStep::paint(juce::Graphics& g)
 {
     // Never painted unattached: there is no value to show.
-    if (hostParameter == nullptr)
+    if (!binding.isBound())
         return;
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Controls/ParameterBinding.h"
 #include "UI/Controls/UIContainer.h"
 
 #include <atomic>
@@ -20,7 +21,6 @@ class StepSequencerStep : public UIContainer, public juce::AudioProcessorValueTr
 {
 public:
     StepSequencerStep(Parameter* parameter, std::string name);
-    ~StepSequencerStep() override;
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
@@ -48,8 +48,6 @@ public:
 private:
     void setValueFromProportion(float proportion);
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
     juce::Colour colour = Korven::blue;
     bool dragged = false;
     bool wasOn = true;
@@ -58,6 +56,7 @@ private:
     float blinkAlpha = 0.0f;
     // Set by parameterChanged off the message thread; update() repaints.
     std::atomic<bool> repaintPending{false};
+    ParameterBinding binding;
 };
 
 // The 16-step velocity editor (UI type 18): one StepSequencerStep per step parameter in a row.
