@@ -77,7 +77,7 @@ protected:
         const auto& row = productControls().at(id);
         std::vector<ParameterBase*> extras;
         if (row.type == 18)
-            for (int step = Step01 + 1; step <= Step16; ++step)
+            for (int step = Step01 + 1; step <= int{Step16}; ++step)
                 extras.push_back(processor.entry(step));
         std::unique_ptr<UIContainer> container(
             builder.build(processor.entry(id), row.title, row.type, extras, row.names, {}));

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         std::vector<Parameter*> others;
-        for (int id = Step01 + 1; id <= Step16; ++id)
+        for (int id = Step01 + 1; id <= int{Step16}; ++id)
             others.push_back(processor.parameter(id));
         view = std::make_unique<StepSequencerContainer>(processor.parameter(Step01), others, "SEQUENCER");
         view->delegate = &delegate;

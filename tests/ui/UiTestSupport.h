@@ -6,6 +6,7 @@
 #include "Basics/PluginProcessor.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
+#include "KorvenBrimvaleParameterList.h"
 #include "LookAndFeel/CommonLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,34 +24,8 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace uitest
 {
-// Parameter ids of the product's table.
-enum Id
-{
-    Trigger = 0,
-    Step01 = 1,
-    Step16 = 16,
-    StepsPerBeat = 17,
-    SequenceLength = 18,
-    Groove = 19,
-    KickWaveform = 20,
-    KickHardness = 21,
-    KickTune = 22,
-    KickBody = 23,
-    KickImpact = 24,
-    KickPunch = 25,
-    KickPunchDecay = 26,
-    KickDecay = 27,
-    KickVolume = 28,
-    GhostMode = 29,
-    CompressorAttack = 30,
-    CompressorRelease = 31,
-    CompressorThreshold = 32,
-    CompressorRatio = 33,
-    CompressorMakeUp = 34,
-    MidiNotes = 35,
-    KickPeak = 36,
-    SourcePeak = 37
-};
+// The product's parameter ids.
+using namespace Brimvale;
 
 // Our processor, made by the plug-in's creation function, as a host would.
 struct ProcessorFixture
