@@ -7,13 +7,6 @@ using namespace presettest;
 
 namespace
 {
-const char* const archiveOrder[] = {
-    "Restless",    "Shift",      "Hunter",        "Ternary Cutter",    "Montelson",   "Techno",  "Soft Hard",
-    "Groovyxtrem", "Punch",      "Math",          "Is That Too Much?", "The Gater",   "Muffled", "Triplets",
-    "Sub",         "Deep",       "Groove",        "Distortion",        "Jig",         "Short",   "Hip hop",
-    "Lazers",      "Industrial", "Two bars drop", "Peaky Destruction", "Giant Steps", "Zap",     "Rave",
-    "Shuffle",     "Polyrythm"};
-
 std::unique_ptr<juce::ZipFile> openArchive()
 {
     const auto bin = factoryArchive();
@@ -37,7 +30,7 @@ TEST(FactoryPresets, ArchiveHoldsThePresetFilesInPublishedOrder)
     const juce::File sources(BRIMVALE_FACTORY_PRESET_FOLDER);
     for (int i = 0; i < 30; ++i)
     {
-        const juce::String fileName = juce::String(archiveOrder[i]) + ".bvprs";
+        const juce::String fileName = juce::String(factoryPresetNames[i]) + ".bvprs";
         EXPECT_EQ(zip->getEntry(i + 2)->filename, "Presets/Factory/" + fileName);
         // The archive is built from the repository's files, unchanged.
         EXPECT_EQ(entryText(*zip, i + 2), sources.getChildFile(fileName).loadFileAsString()) << fileName;

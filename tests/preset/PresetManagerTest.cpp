@@ -6,13 +6,6 @@ using namespace presettest;
 
 namespace
 {
-const char* const factoryNames[] = {
-    "Restless",    "Shift",      "Hunter",        "Ternary Cutter",    "Montelson",   "Techno",  "Soft Hard",
-    "Groovyxtrem", "Punch",      "Math",          "Is That Too Much?", "The Gater",   "Muffled", "Triplets",
-    "Sub",         "Deep",       "Groove",        "Distortion",        "Jig",         "Short",   "Hip hop",
-    "Lazers",      "Industrial", "Two bars drop", "Peaky Destruction", "Giant Steps", "Zap",     "Rave",
-    "Shuffle",     "Polyrythm"};
-
 juce::StringArray fileNamesIn(const juce::File& folder)
 {
     juce::StringArray names;
@@ -41,7 +34,7 @@ TEST_F(PresetManagerTest, FreshInstanceStartsOnDefaultWithTheFactoryCatalogue)
     const PresetManager& m = *p.manager;
 
     std::vector<juce::String> expected;
-    for (const char* name : factoryNames)
+    for (const char* name : factoryPresetNames)
     {
         expected.push_back(juce::String(name).toUpperCase());
     }

@@ -19,6 +19,13 @@
 
 namespace presettest
 {
+// The factory presets, in the order the archive stores them.
+inline constexpr const char* factoryPresetNames[] = {
+    "Restless",    "Shift",      "Hunter",        "Ternary Cutter",    "Montelson",   "Techno",  "Soft Hard",
+    "Groovyxtrem", "Punch",      "Math",          "Is That Too Much?", "The Gater",   "Muffled", "Triplets",
+    "Sub",         "Deep",       "Groove",        "Distortion",        "Jig",         "Short",   "Hip hop",
+    "Lazers",      "Industrial", "Two bars drop", "Peaky Destruction", "Giant Steps", "Zap",     "Rave",
+    "Shuffle",     "Polyrythm"};
 
 inline PresetsBinData factoryArchive()
 {
