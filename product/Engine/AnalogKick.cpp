@@ -113,6 +113,20 @@ void AnalogKick::applyGain(float* audio, const float* decibels, unsigned long n)
     }
 }
 
+void AnalogKick::addWithGain(float* layer, const float* decibels, float* out, unsigned long n)
+{
+    float factor = 1.0f;
+    if (constantGain(decibels, n, factor))
+    {
+        SignalProcessing::mul_s_add(layer, factor, out, out, n);
+    }
+    else
+    {
+        gain.process(layer, n, const_cast<float*>(decibels));
+        SignalProcessing::add(out, layer, out, n);
+    }
+}
+
 void AnalogKick::render(float* out, const float* triggers, const float* velocities, const float* punchAmount,
                         const float* waveform, const float* hardness, const float* tune, const float* body,
                         const float* impact, float punchDecayMs, float decayMs, float impactTune,
@@ -202,16 +216,7 @@ void AnalogKick::renderBody(float* out, const float* triggers, const float* velo
         noteToFrequency(note, octaveFrequency.get(), n);
         octaveOscillator.process(oscillator, n, 0, frequencyBufferParameters(octaveFrequency.get(), morph));
 
-        float factor = 1.0f;
-        if (constantGain(body, n, factor))
-        {
-            SignalProcessing::mul_s_add(oscillator, factor, out, out, n);
-        }
-        else
-        {
-            gain.process(oscillator, n, const_cast<float*>(body));
-            SignalProcessing::add(out, oscillator, out, n);
-        }
+        addWithGain(oscillator, body, out, n);
 
         SignalProcessing::mul(out, driveBuffer.data(), out, n);
         SignalProcessing::tanh(out, out, n);
@@ -285,14 +290,5 @@ void AnalogKick::renderImpact(float* out, const float* triggers, const float* ve
                            Envelope::Curve::Linear);
     SignalProcessing::mul(oscillator, envelope, oscillator, n);
 
-    float factor = 1.0f;
-    if (constantGain(impact, n, factor))
-    {
-        SignalProcessing::mul_s_add(oscillator, factor, out, out, n);
-    }
-    else
-    {
-        gain.process(oscillator, n, const_cast<float*>(impact));
-        SignalProcessing::add(out, oscillator, out, n);
-    }
+    addWithGain(oscillator, impact, out, n);
 }

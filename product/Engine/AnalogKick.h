@@ -55,6 +55,8 @@ private:
     // amplitude the gain module would apply and returns true.
     bool constantGain(const float* decibels, unsigned long n, float& factor);
     void applyGain(float* audio, const float* decibels, unsigned long n);
+    // out += layer at the decibel gain; the layer buffer may be overwritten.
+    void addWithGain(float* layer, const float* decibels, float* out, unsigned long n);
     // Steps of render: the body writes out, the impact layer adds to it. A layer
     // that is not audible only keeps its envelopes (and, where it matters, its
     // phase) up to date.
