@@ -14,6 +14,15 @@
 // because every element is read before it is written at the same index; the compilers' alias checks
 // accept that case and keep the vector path.
 
+// The per-element loops are written for GCC's vectoriser. On x86-64 the hottest of them also get an
+// AVX2 build that the loader picks on machines that have it: twice the lanes, and the same results,
+// since AVX2 brings no fused multiply-add and every lane still rounds each operation on its own.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define BRIMVALE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define BRIMVALE_VECTOR_CLONES
+#endif
+
 namespace
 {
 constexpr std::uint32_t kSignBit = 0x80000000u;
@@ -169,7 +178,8 @@ template <bool cosine> inline float trigFloat(float x)
     return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) ^ sign);
 }
 
-template <bool cosine> void trigonometry(const float* a, float* out, unsigned long n)
+template <bool cosine>
+[[gnu::always_inline]] inline void trigonometry(const float* a, float* out, unsigned long n)
 {
     // Works in blocks whose input is saved first: an in-place call overwrites a before the rare
     // out-of-range elements are redone from it.
@@ -305,7 +315,7 @@ void SignalProcessing::init()
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
 }
 
-void SignalProcessing::add(const float* a, const float* b, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::add(const float* a, const float* b, float* out, unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] + b[i];
@@ -329,13 +339,13 @@ void SignalProcessing::sub(const float* a, const float* b, float* out, unsigned 
         out[i] = a[i] - b[i];
 }
 
-void SignalProcessing::mul(const float* a, const float* b, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::mul(const float* a, const float* b, float* out, unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * b[i];
 }
 
-void SignalProcessing::mul_s(const float* a, float s, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::mul_s(const float* a, float s, float* out, unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * s;
@@ -359,13 +369,15 @@ void SignalProcessing::mul_add_s(const float* a, const float* b, float s, float*
         out[i] = a[i] * b[i] + s;
 }
 
-void SignalProcessing::mul_s_add(const float* a, float s, const float* c, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::mul_s_add(const float* a, float s, const float* c, float* out,
+                                                        unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * s + c[i];
 }
 
-void SignalProcessing::mul_s_add_s(const float* a, float s1, float s2, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::mul_s_add_s(const float* a, float s1, float s2, float* out,
+                                                          unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * s1 + s2;
@@ -414,7 +426,7 @@ void SignalProcessing::squareRoot(const float* a, float* out, unsigned long n)
         out[i] = std::sqrt(a[i]);
 }
 
-void SignalProcessing::powTwo(float* a, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::powTwo(float* a, unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         a[i] = a[i] * a[i];
@@ -462,7 +474,7 @@ void SignalProcessing::ramp(double start, double step, double* out, unsigned lon
     rampFromIndex(start, step, out, n);
 }
 
-void SignalProcessing::frac(float* a, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::frac(float* a, unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         a[i] = a[i] - truncFloat(a[i]);
@@ -513,17 +525,17 @@ void SignalProcessing::tableRead(const float* index, const float* table, unsigne
     }
 }
 
-void SignalProcessing::cos(const float* a, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::cos(const float* a, float* out, unsigned long n)
 {
     trigonometry<true>(a, out, n);
 }
 
-void SignalProcessing::sin(const float* a, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::sin(const float* a, float* out, unsigned long n)
 {
     trigonometry<false>(a, out, n);
 }
 
-void SignalProcessing::tanh(const float* a, float* out, unsigned long n)
+BRIMVALE_VECTOR_CLONES void SignalProcessing::tanh(const float* a, float* out, unsigned long n)
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = tanhFloat(a[i]);
