@@ -10,7 +10,13 @@ namespace
 {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kTableSize = 4096;
+constexpr int kTableBits = 12;
+constexpr int kTableSize = 1 << kTableBits;
+// A 32-bit phase: the top bits index the table, the rest interpolate between two entries.
+constexpr int kFractionBits = 32 - kTableBits;
+constexpr uint32_t kFractionMask = (uint32_t{1} << kFractionBits) - 1;
+constexpr float kFractionScale = 1.0f / static_cast<float>(uint32_t{1} << kFractionBits);
+constexpr double kCycle = 4294967296.0; // 2^32 phase units
 // MIDI notes of the four chords, lowest first.
 constexpr int kChordNotes[DemoSource::kChords][DemoSource::kVoices] = {
     {45, 52, 55, 60, 71}, // Am9:   A2 E3 G3 C4 B4
@@ -49,11 +55,8 @@ std::vector<float> makeTable(int harmonics, double rolloff)
     return table;
 }
 
-float lookup(const std::vector<float>& table, double phase)
+float lookup(const float* table, uint32_t index, float fraction)
 {
-    const double position = phase * kTableSize;
-    const auto index = static_cast<size_t>(position);
-    const auto fraction = static_cast<float>(position - static_cast<double>(index));
     return table[index] + fraction * (table[index + 1] - table[index]);
 }
 
@@ -79,11 +82,12 @@ DemoSource::DemoSource(double sampleRate, double bpm, int beatsPerBar, int beatU
             for (int channel = 0; channel < 2; ++channel)
             {
                 const double cents = channel == 0 ? -kDetuneCents : kDetuneCents;
+                const double cyclesPerSample = frequency * std::pow(2.0, cents / 1200.0) / sampleRate;
                 increments[static_cast<size_t>(c)][static_cast<size_t>(v)][static_cast<size_t>(channel)] =
-                    frequency * std::pow(2.0, cents / 1200.0) / sampleRate;
+                    static_cast<uint32_t>(std::llround(std::min(cyclesPerSample, 0.5) * kCycle));
             }
             seed = seed * 1664525u + 1013904223u;
-            startPhases[static_cast<size_t>(c)][static_cast<size_t>(v)] = (seed >> 8) / 16777216.0;
+            startPhases[static_cast<size_t>(c)][static_cast<size_t>(v)] = seed & ~uint32_t{0xff};
         }
     }
 
@@ -95,39 +99,59 @@ DemoSource::DemoSource(double sampleRate, double bpm, int beatsPerBar, int beatU
 
 void DemoSource::brightnessFor(int64_t start, int n, float* brightness) const
 {
+    // The sweep moves over bars: exact on every 32nd sample and straight in between is plenty,
+    // and every value is still a function of its index alone.
+    constexpr int64_t kStride = 32;
+    const auto sweep = [this](int64_t s)
+    {
+        const double cycle = static_cast<double>(s % sweepLength) / static_cast<double>(sweepLength);
+        return 0.5 - 0.5 * std::cos(2.0 * kPi * cycle);
+    };
+    int64_t from = start - start % kStride;
+    double atFrom = sweep(from);
+    double atNext = sweep(from + kStride);
     for (int i = 0; i < n; ++i)
     {
-        const double cycle =
-            static_cast<double>((start + i) % sweepLength) / static_cast<double>(sweepLength);
-        brightness[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * kPi * cycle));
+        const int64_t sample = start + i;
+        if (sample == from + kStride)
+        {
+            from = sample;
+            atFrom = atNext;
+            atNext = sweep(from + kStride);
+        }
+        const double t = static_cast<double>(sample - from) / static_cast<double>(kStride);
+        brightness[i] = static_cast<float>(atFrom + t * (atNext - atFrom));
     }
 }
 
-void DemoSource::addChord(float* out, int chord, int channel, int64_t start, int n, const float* gain) const
+void DemoSource::addChord(float* out, int chord, int channel, int64_t start, int n, const float* gain,
+                          const float* brightness) const
 {
-    float brightness[256];
-    for (int done = 0; done < n; done += 256)
+    const float* dark = darkTable.data();
+    const float* bright = brightTable.data();
+    const auto& chordIncrements = increments[static_cast<size_t>(chord)];
+    const auto& chordPhases = startPhases[static_cast<size_t>(chord)];
+    std::array<uint32_t, kVoices> phase{};
+    std::array<uint32_t, kVoices> increment{};
+    for (size_t v = 0; v < kVoices; ++v)
     {
-        const int count = std::min(256, n - done);
-        brightnessFor(start + done, count, brightness);
-        for (int v = 0; v < kVoices; ++v)
+        increment[v] = chordIncrements[v][static_cast<size_t>(channel)];
+        // Modulo 2^32 throughout, so only the index's low 32 bits matter.
+        phase[v] = chordPhases[v] + increment[v] * static_cast<uint32_t>(start);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        float sum = 0.0f;
+        for (size_t v = 0; v < kVoices; ++v)
         {
-            const double increment =
-                increments[static_cast<size_t>(chord)][static_cast<size_t>(v)][static_cast<size_t>(channel)];
-            // The phase of a sample follows from its index, so a render can start anywhere.
-            double phase = startPhases[static_cast<size_t>(chord)][static_cast<size_t>(v)] +
-                           increment * static_cast<double>(start + done);
-            phase -= std::floor(phase);
-            for (int i = 0; i < count; ++i)
-            {
-                const float dark = lookup(darkTable, phase);
-                const float bright = lookup(brightTable, phase);
-                out[done + i] += gain[done + i] * kVoiceGain[v] * (dark + brightness[i] * (bright - dark));
-                phase += increment;
-                if (phase >= 1.0)
-                    phase -= 1.0;
-            }
+            const uint32_t index = phase[v] >> kFractionBits;
+            const float fraction = static_cast<float>(phase[v] & kFractionMask) * kFractionScale;
+            const float low = lookup(dark, index, fraction);
+            const float high = lookup(bright, index, fraction);
+            sum += kVoiceGain[v] * (low + brightness[i] * (high - low));
+            phase[v] += increment[v];
         }
+        out[i] += gain[i] * sum;
     }
 }
 
@@ -136,53 +160,61 @@ void DemoSource::render(float* left, float* right, int64_t start, int n) const
     std::fill(left, left + n, 0.0f);
     std::fill(right, right + n, 0.0f);
 
-    std::vector<float> gain(static_cast<size_t>(n));
-    // Each sample belongs to one chord, and during a crossfade also to its neighbour: render the
-    // block chord by chord with each chord's gain curve.
+    // One pass over the block finds every chord's gain and the sweep's brightness; then each
+    // chord that sounds is added with its gain curve. A sample belongs to one chord, and during
+    // a crossfade also to its neighbour (an equal-power handover centred on the boundary).
+    const auto count = static_cast<size_t>(n);
+    std::vector<float> gains(DemoSource::kChords * count, 0.0f);
+    std::vector<float> brightness(count);
+    std::array<bool, kChords> sounding{};
+    const int64_t half = crossfadeLength / 2;
+    // The chord segment and the position in it, advanced sample by sample rather than divided.
+    int64_t segment = start / chordLength;
+    int64_t within = start % chordLength;
+    for (size_t i = 0; i < count; ++i, ++within)
+    {
+        if (within == chordLength)
+        {
+            within = 0;
+            ++segment;
+        }
+        const int64_t sample = start + static_cast<int64_t>(i);
+        // A 10 ms fade-in at the very start, against a click.
+        const double fadeIn = std::min(1.0, static_cast<double>(sample) / (0.01 * rate));
+        const auto sound = [&](int64_t chordSegment, double g)
+        {
+            const auto chord = static_cast<size_t>(chordSegment % kChords);
+            gains[chord * count + i] = static_cast<float>(g * fadeIn);
+            sounding[chord] = sounding[chord] || g > 0.0;
+        };
+
+        if (within < half && segment > 0)
+        {
+            const double u = static_cast<double>(within + half) / static_cast<double>(crossfadeLength);
+            sound(segment, std::sin(u * kPi / 2.0));
+            sound(segment - 1, std::cos(u * kPi / 2.0));
+        }
+        else if (within >= chordLength - half)
+        {
+            const double u =
+                static_cast<double>(within - (chordLength - half)) / static_cast<double>(crossfadeLength);
+            sound(segment, std::cos(u * kPi / 2.0));
+            sound(segment + 1, std::sin(u * kPi / 2.0));
+        }
+        else
+        {
+            sound(segment, 1.0);
+        }
+    }
+    brightnessFor(start, n, brightness.data());
+
     for (int c = 0; c < kChords; ++c)
     {
-        bool sounding = false;
-        for (int i = 0; i < n; ++i)
-        {
-            const int64_t sample = start + i;
-            const int64_t segment = sample / chordLength;
-            const int64_t within = sample % chordLength;
-            const int64_t half = crossfadeLength / 2;
-            const auto chordOf = [](int64_t s) { return static_cast<int>(s % kChords); };
-
-            // Equal-power handover centred on each chord boundary.
-            double g = 0.0;
-            if (within < half && segment > 0)
-            {
-                const double u = static_cast<double>(within + half) / static_cast<double>(crossfadeLength);
-                if (chordOf(segment) == c)
-                    g += std::sin(u * kPi / 2.0);
-                if (chordOf(segment - 1) == c)
-                    g += std::cos(u * kPi / 2.0);
-            }
-            else if (within >= chordLength - half)
-            {
-                const double u =
-                    static_cast<double>(within - (chordLength - half)) / static_cast<double>(crossfadeLength);
-                if (chordOf(segment) == c)
-                    g += std::cos(u * kPi / 2.0);
-                if (chordOf(segment + 1) == c)
-                    g += std::sin(u * kPi / 2.0);
-            }
-            else if (chordOf(segment) == c)
-            {
-                g = 1.0;
-            }
-            // A 10 ms fade-in at the very start, against a click.
-            const double fadeIn = std::min(1.0, static_cast<double>(sample) / (0.01 * rate));
-            gain[static_cast<size_t>(i)] = static_cast<float>(g * fadeIn);
-            sounding = sounding || g > 0.0;
-        }
-        if (sounding)
-        {
-            addChord(left, c, 0, start, n, gain.data());
-            addChord(right, c, 1, start, n, gain.data());
-        }
+        if (!sounding[static_cast<size_t>(c)])
+            continue;
+        const float* gain = gains.data() + static_cast<size_t>(c) * count;
+        addChord(left, c, 0, start, n, gain, brightness.data());
+        addChord(right, c, 1, start, n, gain, brightness.data());
     }
 }
 

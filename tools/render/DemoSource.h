@@ -24,17 +24,22 @@ public:
     static constexpr int kVoices = 5;
 
 private:
-    // Sum of one chord's voices for one channel over n samples, scaled by `gain`, added to out.
-    void addChord(float* out, int chord, int channel, int64_t start, int n, const float* gain) const;
+    // Sum of one chord's voices for one channel over n samples, scaled by `gain` and coloured by
+    // the sweep's `brightness` (0 dark ... 1 bright), added to out.
+    void addChord(float* out, int chord, int channel, int64_t start, int n, const float* gain,
+                  const float* brightness) const;
+    // The filter sweep for samples [start, start + n): 0 dark ... 1 bright, over sweepLength samples.
     void brightnessFor(int64_t start, int n, float* brightness) const;
 
     double rate;
     int64_t chordLength;     // samples per chord: two bars
     int64_t crossfadeLength; // samples over which one chord hands over to the next
     int64_t sweepLength;     // samples per open-and-close of the filter sweep
-    // Cycles per sample of every voice, per channel: the channels are detuned against each other.
-    std::array<std::array<std::array<double, 2>, kVoices>, kChords> increments{};
-    std::array<std::array<double, kVoices>, kChords> startPhases{};
+    // Phases count in 2^-32 cycles, so that unsigned wrap-around is the oscillator's own and the
+    // phase of any sample follows exactly from its index. Per sample, for every voice and channel
+    // (the channels are detuned against each other); and where each voice starts.
+    std::array<std::array<std::array<uint32_t, 2>, kVoices>, kChords> increments{};
+    std::array<std::array<uint32_t, kVoices>, kChords> startPhases{};
     // One band-limited cycle of a dark and of a bright tone; the sweep fades between them.
     std::vector<float> darkTable;
     std::vector<float> brightTable;
