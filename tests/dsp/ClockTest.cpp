@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -60,6 +61,12 @@ struct GridCase
     Indices expected; // the first four ticks
 };
 
+// Names each case in test output (and in ctest's test list).
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << c.stepsPerBeat << " steps per beat";
+}
+
 class ClockGridTest : public ::testing::TestWithParam<GridCase>
 {
 };
@@ -90,6 +97,11 @@ struct GrooveCase
     double groove;
     Indices expected; // every tick of the first 34000 samples
 };
+
+void PrintTo(const GrooveCase& c, std::ostream* os)
+{
+    *os << "groove " << c.groove;
+}
 
 class ClockGrooveTest : public ::testing::TestWithParam<GrooveCase>
 {
@@ -236,6 +248,11 @@ struct FreeCase
     long triggerAt; // -1: no trigger buffer
     Indices expected;
 };
+
+void PrintTo(const FreeCase& c, std::ostream* os)
+{
+    *os << "groove " << c.groove << ", trigger " << c.triggerAt;
+}
 
 class ClockFreeRunningTest : public ::testing::TestWithParam<FreeCase>
 {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -256,6 +257,12 @@ struct TextCase
     float x;
     std::string text;
 };
+
+// Names each case in test output (and in ctest's test list).
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.x << " in " << c.min << " ... " << c.max << " as \"" << c.text << "\"";
+}
 
 class ParameterText : public ::testing::TestWithParam<TextCase>
 {

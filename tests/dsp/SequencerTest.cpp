@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -57,6 +58,12 @@ struct StepCase
     unsigned long offset;
     int expectedStep;
 };
+
+// Names each case in test output (and in ctest's test list).
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << "length " << c.length << ", position " << c.position << ", offset " << c.offset;
+}
 
 class SequencerStepTest : public ::testing::TestWithParam<StepCase>
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace
 {
@@ -26,6 +27,13 @@ struct MetricsCase
     float keyboardHeight;
     float fontHeight;
 };
+
+// Names each case in test output (and in ctest's test list).
+void PrintTo(const MetricsCase& c, std::ostream* os)
+{
+    *os << "height " << c.currentHeight << " of " << c.initialHeight << (c.keyboard ? ", keyboard" : "")
+        << (c.pageSelector ? ", page selector" : "");
+}
 
 class Metrics : public testing::TestWithParam<MetricsCase>
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 
 namespace
@@ -32,6 +33,12 @@ struct SliceCase
     std::vector<std::pair<unsigned long, unsigned long>> slices; // (offset, frames) handed to the kernel
     std::vector<size_t> midiBeforeSlice;                         // per event: slices rendered before it
 };
+
+// Names each case by its description in test output (and in ctest's test list).
+void PrintTo(const SliceCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class ProcessorSlicing : public testing::TestWithParam<SliceCase>
 {
