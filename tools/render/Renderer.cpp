@@ -1,7 +1,9 @@
 #include "Renderer.h"
 
+#include "BlockQueue.h"
 #include "Common/Parameters/Parameter.h"
 #include "DemoSource.h"
+#include "OutputFile.h"
 #include "PresetLookup.h"
 #include "RenderPlot.h"
 
@@ -357,78 +359,6 @@ void setHostedParameter(juce::AudioProcessorParameter& hosted, const Parameter& 
     hosted.setValueNotifyingHost(std::clamp(normalised, 0.0f, 1.0f));
 }
 
-class OutputFile
-{
-public:
-    OutputFile(const juce::File& target, double sampleRate, int channels, juce::String& error)
-        : temporary(target, juce::TemporaryFile::useHiddenFile)
-    {
-        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile());
-        if (stream->failedToOpen())
-        {
-            error = "cannot write " + quoted(target.getFullPathName()) + ": " +
-                    stream->getStatus().getErrorMessage();
-            return;
-        }
-        juce::WavAudioFormat wav;
-        writer.reset(
-            wav.createWriterFor(stream.get(), sampleRate, static_cast<unsigned int>(channels), 24, {}, 0));
-        if (writer == nullptr)
-        {
-            error = "cannot write a WAV file with " + juce::String(channels) + " channels at " +
-                    juce::String(sampleRate) + " Hz";
-            return;
-        }
-        stream.release(); // the writer owns it now
-    }
-
-    // JUCE's float path converts sample by sample in double and allocates on every call; this is
-    // the same 24-bit result (rounded, clipped at full scale) in vector code.
-    bool write(const float* const* channels, int n)
-    {
-        const auto channelCount = static_cast<size_t>(writer->getNumChannels());
-        if (scaled.size() < static_cast<size_t>(n) || scratch.size() < channelCount)
-        {
-            scaled.assign(static_cast<size_t>(n), 0.0f);
-            scratch.assign(channelCount, std::vector<int>(static_cast<size_t>(n)));
-            pointers.assign(channelCount + 1, nullptr);
-        }
-        for (size_t c = 0; c < channelCount; ++c)
-        {
-            float* y = scaled.data();
-            juce::FloatVectorOperations::multiply(y, channels[c], 8388608.0f, n);
-            juce::FloatVectorOperations::clip(y, y, -8388608.0f, 8388607.0f, n);
-            toTopOf32Bits(y, scratch[c].data(), n);
-            pointers[c] = scratch[c].data();
-        }
-        return writer->write(const_cast<const int**>(pointers.data()), n);
-    }
-
-    bool finish()
-    {
-        writer.reset(); // flushes and closes the stream
-        return temporary.overwriteTargetFileWithTemporary();
-    }
-
-    bool isOpen() const { return writer != nullptr; }
-
-private:
-    juce::TemporaryFile temporary;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    std::vector<float> scaled;
-    std::vector<std::vector<int>> scratch;
-    std::vector<int*> pointers;
-
-    // Whole numbers nearest to y (already within 24 bits, halves away from zero), placed in the
-    // top 24 bits of an int, which is what the writer keeps. Every y + 0.5 of that range is exact in
-    // float, and the loop has no branch, so it stays vector code.
-    static void toTopOf32Bits(const float* __restrict y, int* __restrict q, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            q[i] = static_cast<int>(y[i] + std::copysign(0.5f, y[i])) * 256;
-    }
-};
-
 // One loaded, prepared instance of the plug-in and its host buffer.
 struct Instance
 {
@@ -708,7 +638,20 @@ RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
                                   : message;
     };
 
-    // --- the render ---
+    // --- the render; the files are written on the writer's thread meanwhile ---
+    // Every rendered block is measured and written on the queue's thread, while the plug-in goes on
+    // with the next one; the analysis and the files belong to that thread until finish().
+    const juce::String writeFailed = "writing the output failed (is the disk full?)";
+    const int mainChannels = outcome.mainChannels;
+    const int kickChannels = outcome.kickChannels;
+    auto* analysis = outcome.analysis.get();
+    BlockQueue tail(
+        inputChannels, mainChannels, kickChannels, blockSize,
+        [&](const BlockChannels& block, int n)
+        {
+            analysis->add(block.input, inputChannels, block.main, mainChannels, block.kick, kickChannels, n);
+            return mainFile.write(block.main, n) && (kickFile == nullptr || kickFile->write(block.kick, n));
+        });
     const auto renderStart = juce::Time::getHighResolutionTicks();
     int64_t processTicks = 0;
     int64_t probeTicks = 0;
@@ -760,12 +703,11 @@ RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
             for (int c = 0; c < outcome.kickChannels; ++c)
                 kickPointers[static_cast<size_t>(c)] = main.kickOutput(c);
 
-            outcome.analysis->add(inputPointers.data(), inputChannels, mainPointers.data(),
-                                  outcome.mainChannels, kickPointers.data(), outcome.kickChannels, n);
-
-            if (!mainFile.write(mainPointers.data(), n) ||
-                (kickFile != nullptr && !kickFile->write(kickPointers.data(), n)))
-                return fail(1, "writing the output failed (is the disk full?)");
+            if (!tail.push({inputPointers.data(), mainPointers.data(), kickPointers.data()}, n))
+            {
+                tail.finish(); // the consumer lets go of the outcome's analysis
+                return fail(1, writeFailed);
+            }
         }
 
         if (kickCounter != nullptr)
@@ -787,7 +729,11 @@ RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
             }
         }
     }
+    // The last blocks are still being written: that is part of the render's time.
+    const bool allWritten = tail.finish();
     outcome.renderSeconds = secondsSince(renderStart);
+    if (!allWritten)
+        return fail(1, writeFailed);
     outcome.processSeconds = juce::Time::highResolutionTicksToSeconds(processTicks);
     outcome.probeSeconds = juce::Time::highResolutionTicksToSeconds(probeTicks);
     if (kickCounter != nullptr)
