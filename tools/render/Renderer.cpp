@@ -638,7 +638,7 @@ RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
                                   : message;
     };
 
-    // --- the render; the files are written on the writer's thread meanwhile ---
+    // --- the render ---
     // Every rendered block is measured and written on the queue's thread, while the plug-in goes on
     // with the next one; the analysis and the files belong to that thread until finish().
     const juce::String writeFailed = "writing the output failed (is the disk full?)";
