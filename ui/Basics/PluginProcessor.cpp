@@ -193,6 +193,7 @@ void PluginProcessor::prepareToPlay(double sampleRate, int)
     const int channels = getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0;
     kernel->init(channels, sampleRate);
     kernel->setup();
+    transport.prepare(sampleRate);
     applyPendingClear();
 }
 
@@ -211,9 +212,9 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     if (presetManager != nullptr)
         presetManager->sortPresets();
     applyPendingClear();
-    checkTransport();
 
     const auto numSamples = static_cast<uint64_t>(std::max(buffer.getNumSamples(), 0));
+    checkTransport(numSamples);
     const auto lastSample = static_cast<int>(numSamples > 0 ? numSamples - 1 : 0);
 
     // Each slice is processed as soon as the next note event closes it: the same order of MIDI and
@@ -259,46 +260,34 @@ void PluginProcessor::processSlice(juce::AudioBuffer<float>& buffer, const MidiE
 {
     handleMidiMessages(block.messages);
 
+    const uint64_t change = transport.changeOffset();
     for (uint64_t offset = block.start; offset < block.end;)
     {
-        const auto length = std::min(block.end - offset, maximumSliceLength);
+        if (offset == change)
+            setKernelTimeline(transport.afterChange());
+        auto length = std::min(block.end - offset, maximumSliceLength);
+        if (offset < change)
+            length = std::min(length, change - offset);
         process(buffer, static_cast<unsigned long>(length), static_cast<unsigned long>(offset));
         offset += length;
     }
 }
 
-void PluginProcessor::checkTransport()
+void PluginProcessor::checkTransport(uint64_t numSamples)
 {
+    // Tempo and position are passed on as the host reports them, or as the tracker carries them on:
+    // the clock itself stays silent on a tempo or position it cannot use.
     auto* host = getPlayHead();
-    if (host == nullptr)
-        return;
+    transport.beginBlock(host != nullptr ? host->getPosition()
+                                         : juce::Optional<juce::AudioPlayHead::PositionInfo>{},
+                         numSamples);
+    setKernelTimeline(transport.atBlockStart());
+}
 
-    const auto position = host->getPosition();
-    if (!position.hasValue())
-        return;
-
-    auto& context = kernel->musicalContext;
-    auto& transport = kernel->transportState;
-
-    // Tempo and position are passed on as the host reports them: the clock itself stays silent on
-    // a tempo or position it cannot use.
-    if (const auto bpm = position->getBpm())
-        context.tempo = *bpm;
-    if (const auto ppq = position->getPpqPosition())
-        context.positionInQuarterNotes = *ppq;
-    if (const auto signature = position->getTimeSignature())
-    {
-        context.timeSignatureNumerator = static_cast<double>(signature->numerator);
-        context.timeSignatureDenominator = static_cast<int64_t>(signature->denominator);
-    }
-    transport.playing = position->getIsPlaying();
-    if (const auto samples = position->getTimeInSamples())
-        transport.samplePosition = static_cast<double>(*samples);
-    if (const auto loop = position->getLoopPoints())
-    {
-        transport.loopStartInQuarterNotes = loop->ppqStart;
-        transport.loopEndInQuarterNotes = loop->ppqEnd;
-    }
+void PluginProcessor::setKernelTimeline(const TransportTracker::Timeline& timeline)
+{
+    kernel->musicalContext = timeline.context;
+    kernel->transportState = timeline.transport;
 }
 
 void PluginProcessor::handleMidiMessages(const std::vector<juce::MidiMessage>& messages)

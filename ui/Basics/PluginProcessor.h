@@ -4,6 +4,7 @@
 
 #include "Common/DSPKernel.h"
 #include "Preset/PresetManagerDelegate.h"
+#include "TransportTracker.h"
 
 #include <atomic>
 #include <cstdint>
@@ -99,8 +100,10 @@ public:
     // A product may add MIDI for the host here; the buffer arrives empty.
     virtual void checkOutMidiEvents(juce::MidiBuffer& midiOut);
 
-    // Copies the host's tempo, position, time signature, play state and loop into the kernel.
-    void checkTransport();
+    // Reads the host's tempo, position, time signature, play state and loop for the next block of
+    // `numSamples` samples and copies the block's timeline into the kernel. Hosts that report
+    // sparsely or round their position are carried onto a continuous timeline (TransportTracker).
+    void checkTransport(uint64_t numSamples);
     bool undo();
     bool redo();
 
@@ -130,8 +133,10 @@ protected:
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    // Delivers the slice's MIDI, then its audio in pieces of at most maximumSliceLength samples.
+    // Delivers the slice's MIDI, then its audio in pieces of at most maximumSliceLength samples,
+    // cut where the host's timeline changes inside the block.
     void processSlice(juce::AudioBuffer<float>& buffer, const MidiEventBlock& slice);
+    void setKernelTimeline(const TransportTracker::Timeline& timeline);
     // The kernel's clear() resets audio state that the audio thread is using, so a clear asked
     // for on another thread waits for the start of the next block (or the next prepareToPlay).
     void requestClear();
@@ -150,6 +155,8 @@ private:
     // Swapped with the host's MIDI buffer after each block; reused.
     juce::MidiBuffer midiOut;
     std::atomic<bool> clearPending{false};
+    // Audio thread only (and prepareToPlay, while audio is stopped).
+    TransportTracker transport;
     std::unique_ptr<juce::PropertiesFile> appProperties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)

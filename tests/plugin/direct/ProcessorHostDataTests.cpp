@@ -23,9 +23,9 @@ public:
     bool available = true;
 };
 
-void processOneBlock(juce::AudioProcessor& processor)
+void processOneBlock(juce::AudioProcessor& processor, int numSamples = 64)
 {
-    juce::AudioBuffer<float> buffer(4, 64);
+    juce::AudioBuffer<float> buffer(4, numSamples);
     buffer.clear();
     juce::MidiBuffer midi;
     processor.processBlock(buffer, midi);
@@ -97,6 +97,44 @@ TEST(ProcessorTransport, NoPlayHeadOrNoPositionChangesNothing)
 
     EXPECT_EQ(processor.getKernel()->musicalContext.tempo, 90.0);
     EXPECT_TRUE(processor.getKernel()->transportState.playing);
+}
+
+TEST(ProcessorTransport, AHostReportInsideTheBlockCutsItThere)
+{
+    // An LV2 host reports its transport start, then a tempo change at its own sample (700) inside
+    // the next block, with neither carrying a quarter-note position.
+    RecordingProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    FixedPlayHead playHead;
+    playHead.info.setBpm(120.0);
+    playHead.info.setBarCount(0);
+    playHead.info.setTimeSignature(juce::AudioPlayHead::TimeSignature{4, 4});
+    playHead.info.setTimeInSamples(0);
+    playHead.info.setIsPlaying(true);
+    processor.setPlayHead(&playHead);
+    processOneBlock(processor, 512);
+
+    playHead.info.setBpm(140.0);
+    playHead.info.setTimeInSamples(700);
+    auto& calls = processor.recorder().calls;
+    calls.clear();
+    processOneBlock(processor, 512);
+    processor.setPlayHead(nullptr);
+
+    // Both buses, for each part, in order; the second part continues the timeline at the new tempo.
+    ASSERT_EQ(calls.size(), 4u);
+    const double atChange = 700.0 * 120.0 / 60.0 / 48000.0;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(calls[i].offset, 0u);
+        EXPECT_EQ(calls[i].frames, 188u);
+        EXPECT_EQ(calls[i].tempo, 120.0);
+        EXPECT_DOUBLE_EQ(calls[i].positionInQuarterNotes, 512.0 * 120.0 / 60.0 / 48000.0);
+        EXPECT_EQ(calls[i + 2].offset, 188u);
+        EXPECT_EQ(calls[i + 2].frames, 324u);
+        EXPECT_EQ(calls[i + 2].tempo, 140.0);
+        EXPECT_NEAR(calls[i + 2].positionInQuarterNotes + 188.0 * 140.0 / 60.0 / 48000.0, atChange, 1e-12);
+    }
 }
 
 TEST(ProcessorTransport, UnusableTempoIsPassedOnForTheClockToRefuse)

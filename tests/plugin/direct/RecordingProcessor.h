@@ -37,6 +37,9 @@ public:
         float* mainOutputLeft;
         float* secondOutputLeft;
         float* secondOutputRight;
+        // The timeline the kernel was given for this call.
+        double tempo;
+        double positionInQuarterNotes;
     };
 
     struct Midi
@@ -73,7 +76,7 @@ public:
         DSPKernel::process(frames, offset, bus);
         denormalsFlushed = denormalsFlushed && juce::FloatVectorOperations::areDenormalsDisabled();
         calls.push_back({offset, frames, bus, inputs.at(0)->left, outputs.at(0)->left, outputs.at(1)->left,
-                         outputs.at(1)->right});
+                         outputs.at(1)->right, musicalContext.tempo, musicalContext.positionInQuarterNotes});
     }
 
     std::vector<Call> calls;
