@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "FontData.h"
+#include "XmlLimits.h"
 
 #include <algorithm>
 #include <utility>
@@ -217,19 +218,24 @@ void PresetManager::retrieveFactoryPresetsFromResourcesDir()
         auto files =
             folder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard());
         files.sort();
+        uint64_t count = 0;
         for (const auto& presetFile : files)
         {
-            presets.push_back(addPreset(
-                std::make_unique<Preset>(presetFile, presetFile.getFileNameWithoutExtension().toUpperCase(),
-                                         directory, std::vector<juce::String>{directory->name},
-                                         categoriesFromText(presetFile.loadFileAsString()))));
+            const auto text = XmlLimits::readFile(presetFile);
+            if (!text.has_value())
+            {
+                continue; // too large or too deeply nested to be a preset: not listed
+            }
+            presets.push_back(addPreset(std::make_unique<Preset>(
+                presetFile, presetFile.getFileNameWithoutExtension().toUpperCase(), directory,
+                std::vector<juce::String>{directory->name}, categoriesFromText(*text))));
+            ++count;
         }
-        directory->presetCount = static_cast<uint64_t>(files.size());
+        directory->presetCount = count;
 
-        const juce::File info = folder.getChildFile(packInfoFileName);
-        if (info.existsAsFile())
+        if (const auto info = XmlLimits::readFile(folder.getChildFile(packInfoFileName)))
         {
-            juce::XmlDocument doc(info.loadFileAsString());
+            juce::XmlDocument doc(*info);
             retrievePackInfo(directory, &doc);
         }
         const juce::File image = folder.getChildFile(packImageFileName);
@@ -319,7 +325,12 @@ Preset* PresetManager::findUserPresetByFile(const juce::File& presetFile) const
 
 Preset* PresetManager::createUserPresetFromFile(juce::File presetFile, juce::String presetName)
 {
-    auto presetCategories = categoriesFromText(presetFile.loadFileAsString());
+    const auto text = XmlLimits::readFile(presetFile);
+    if (!text.has_value())
+    {
+        return nullptr;
+    }
+    auto presetCategories = categoriesFromText(*text);
     if (Preset* known = findUserPresetByFile(presetFile))
     {
         known->name = presetName;
@@ -358,8 +369,12 @@ void PresetManager::retrieveUserPresets()
                 {
                     continue;
                 }
-                presets.push_back(createUserPresetFromFile(presetFile, presetName));
-                foundNames.add(presetName);
+                // A file refused as too large or too deeply nested is left on disk, unlisted.
+                if (Preset* preset = createUserPresetFromFile(presetFile, presetName))
+                {
+                    presets.push_back(preset);
+                    foundNames.add(presetName);
+                }
             }
         };
         addFolder(folder, false);
@@ -561,7 +576,12 @@ juce::String PresetManager::readArchiveEntry(int index)
         return {};
     }
     std::unique_ptr<juce::InputStream> stream(archive->createStreamForEntry(index));
-    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+    if (stream == nullptr || stream->getTotalLength() > XmlLimits::maximumFileSize)
+    {
+        return {};
+    }
+    auto text = stream->readEntireStreamAsString();
+    return XmlLimits::isSafeToParse(text) ? text : juce::String();
 }
 
 std::vector<juce::String> PresetManager::categoriesFromText(const juce::String& text)
@@ -579,12 +599,12 @@ std::optional<PresetStateAndExtra> PresetManager::buildState(Preset* preset)
         return PresetStateAndExtra{initialState.createCopy(), {}};
     case PresetSource::User:
     case PresetSource::FactoryFile:
-        if (!preset->file.existsAsFile())
+        if (auto fileText = XmlLimits::readFile(preset->file))
         {
-            return std::nullopt;
+            text = *fileText;
+            break;
         }
-        text = preset->file.loadFileAsString();
-        break;
+        return std::nullopt;
     case PresetSource::BundledArchive:
         text = readArchiveEntry(preset->zipIndex);
         break;
