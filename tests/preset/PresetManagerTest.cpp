@@ -465,10 +465,28 @@ TEST_F(PresetManagerTest, FavouritesAreSharedBetweenInstancesAndSurviveThem)
     EXPECT_TRUE(third.find("MY KICK")->isFavorite);
 }
 
+TEST_F(PresetManagerTest, FavouritesKeepEveryNameThatCanBeSaved)
+{
+    const juce::String names[] = {"12\" Kick", "\"Quoted\"", "Odd \"one", "Is That Too Much?", "Zz After"};
+    {
+        FakeProcessor first;
+        for (const auto& name : names)
+            ASSERT_TRUE(first.manager->savePresetAs(name, {})) << name;
+        for (const auto& name : names)
+            first.find(name.toUpperCase())->setIsFavorite(true);
+        first.find("DEEP")->setIsFavorite(true);
+        first.manager->saveFavoritePresets();
+    }
+    FakeProcessor second;
+    for (const auto& name : names)
+        EXPECT_TRUE(second.find(name.toUpperCase())->isFavorite) << name;
+    EXPECT_TRUE(second.find("DEEP")->isFavorite);
+}
+
 TEST_F(PresetManagerTest, FavouritesTextSkipsLinesThatAreNotDirectoryAndName)
 {
     FakeProcessor p;
-    // Empty line, no "/", three tokens, wrong case, a "/" inside quotes (one token): all skipped.
+    // Empty line, no "/", three tokens, wrong case, a quoted line (no such directory): all skipped.
     p.manager->retrieveFavoritePresets(
         "FACTORY/DEEP\n\nno slash\nA/B/C\nfactory/ZAP\n\"FACTORY/ZAP\"\nFACTORY/SUB\nALL/DEFAULT");
     std::vector<juce::String> favourites;

@@ -753,9 +753,11 @@ void PresetManager::saveFavoritePresets()
 void PresetManager::retrieveFavoritePresets(juce::String text)
 {
     std::vector<std::pair<juce::String, juce::String>> favourites;
-    for (const auto& line : juce::StringArray::fromTokens(text, "\n", "\""))
+    // No quote characters: a preset name may hold '"', and a quote would join that line with the
+    // ones after it. Names never hold "/" or line breaks (isValidPresetName).
+    for (const auto& line : juce::StringArray::fromTokens(text, "\n", ""))
     {
-        const auto tokens = juce::StringArray::fromTokens(line, "/", "\"");
+        const auto tokens = juce::StringArray::fromTokens(line, "/", "");
         if (tokens.size() == 2)
         {
             favourites.emplace_back(tokens[0], tokens[1]);
