@@ -13,6 +13,7 @@ const juce::String productFolder{"KORVEN Brimvale"};
 const juce::String userPresetsSubfolder{"Presets"};
 const juce::String packInfoFileName{"packInfo.plist"};
 const juce::String packImageFileName{"packImage.png"};
+const juce::Identifier presetDirectoryAttribute{"PresetDirectory"};
 
 // The text after the first "/", or the whole text when there is none.
 juce::String afterFirstSlash(const juce::String& text)
@@ -41,6 +42,30 @@ bool isPresetDocument(juce::XmlDocument& doc)
 bool sameUpperName(const juce::File& file, const juce::String& upperName)
 {
     return file.getFileNameWithoutExtension().toUpperCase() == upperName;
+}
+
+juce::Result writePresetFile(const juce::XmlElement& document, const juce::File& target)
+{
+    // Written in full to a hidden file beside the target (scans skip hidden files) and only then
+    // moved over it: a write that fails part way leaves the old file, or no file, as it was.
+    const juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (out.openedOk())
+        {
+            document.writeTo(out);
+            out.flush();
+        }
+        if (!out.openedOk() || out.getStatus().failed())
+        {
+            return juce::Result::fail("Could not write the preset: " + out.getStatus().getErrorMessage());
+        }
+    }
+    if (!temporary.overwriteTargetFileWithTemporary())
+    {
+        return juce::Result::fail("Could not write the preset file " + target.getFileName() + ".");
+    }
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -435,7 +460,7 @@ bool PresetManager::isValidPresetName(const juce::String& presetName)
     return true;
 }
 
-juce::File PresetManager::createPresetFile(juce::String presetName)
+juce::File PresetManager::userPresetFileFor(juce::String presetName)
 {
     if (!isValidPresetName(presetName))
     {
@@ -467,11 +492,6 @@ juce::File PresetManager::createPresetFile(juce::String presetName)
     {
         return {};
     }
-    if (!target.existsAsFile() && !target.create().wasOk())
-    {
-        return {};
-    }
-    removeFileFromLegacyLocationIfNeeded(presetName);
     return target;
 }
 
@@ -493,28 +513,36 @@ void PresetManager::removeFileFromLegacyLocationIfNeeded(juce::String presetName
     }
 }
 
-bool PresetManager::savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories)
+juce::Result PresetManager::savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories)
 {
     if (delegate == nullptr)
     {
-        return false;
+        return juce::Result::fail("Presets cannot be saved here.");
     }
-    const juce::File target = createPresetFile(presetName);
+    if (!isValidPresetName(presetName))
+    {
+        return juce::Result::fail(
+            presetName.trim().isEmpty()
+                ? "Please enter a name."
+                : "A name cannot start with \".\" or hold /, \\ or control characters.");
+    }
+    const juce::File target = userPresetFileFor(presetName);
     if (target == juce::File())
     {
-        return false;
+        return juce::Result::fail("The user presets folder cannot be used.");
     }
     const auto document = parser->presetFromValueTree(delegate->getCurrentTreeState(),
                                                       delegate->getParameters(), presetCategories);
-    if (!document->writeTo(target))
+    if (const auto written = writePresetFile(*document, target); written.failed())
     {
-        retrieveUserPresets();
-        return false;
+        return written;
     }
+    // Only now that the new copy is complete is the one in the older folder given up.
+    removeFileFromLegacyLocationIfNeeded(presetName);
     retrieveUserPresets();
 
     // What was just written is exactly the state in force: the saved preset is now the current
-    // one, unmodified (a later setPreset with its name finds it current and returns true).
+    // one, unmodified. Nothing is loaded, so the sound and the undo history stay as they are.
     if (Preset* saved = findUserPresetByFile(target); saved != nullptr && isListed(saved))
     {
         currentPreset = saved;
@@ -522,7 +550,7 @@ bool PresetManager::savePresetAs(juce::String presetName, std::vector<juce::Stri
         modified = false;
         displayChanged = true;
     }
-    return true;
+    return juce::Result::ok();
 }
 
 bool PresetManager::deletePreset(Preset* preset)
@@ -672,6 +700,19 @@ bool PresetManager::setPreset(juce::String presetName, bool load)
     return false;
 }
 
+Preset* PresetManager::findPreset(const juce::String& presetName, const juce::String& directoryName) const
+{
+    const juce::String upperName = presetName.toUpperCase();
+    for (Preset* p : presets)
+    {
+        if (p->name == upperName && p->directory != nullptr && p->directory->name == directoryName)
+        {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<Preset*> PresetManager::filterPresets()
 {
     runPendingSort();
@@ -801,6 +842,12 @@ void PresetManager::addStateProperties(juce::ValueTree& state)
     state.setProperty("PresetName", currentPreset != nullptr ? currentPreset->name : juce::String("Default"),
                       nullptr);
     state.setProperty("HasPresetBeenModified", modified.load(), nullptr);
+    // A user preset may share its name with a factory preset (or be called "Default"): the
+    // directory tells them apart when the state is restored.
+    if (currentPreset != nullptr && currentPreset->directory != nullptr)
+    {
+        state.setProperty(presetDirectoryAttribute, currentPreset->directory->name, nullptr);
+    }
 }
 
 void PresetManager::restoreStateProperties(juce::XmlElement& xml)
@@ -809,7 +856,17 @@ void PresetManager::restoreStateProperties(juce::XmlElement& xml)
     restoredPresetName = xml.getStringAttribute("PresetName");
     modified = xml.getBoolAttribute("HasPresetBeenModified", false);
     displayChanged = true;
-    setPreset(restoredPresetName, false);
+    if (!xml.hasAttribute(presetDirectoryAttribute))
+    {
+        // Written before the directory was recorded: the first preset of that name, as then.
+        setPreset(restoredPresetName, false);
+    }
+    else if (Preset* preset =
+                 findPreset(restoredPresetName, xml.getStringAttribute(presetDirectoryAttribute)))
+    {
+        currentPreset = preset;
+        displayedPreset = preset;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
