@@ -47,10 +47,15 @@ struct Recorder : PresetBrowserDelegate
         events.push_back("dir selection=" + juce::String(browser->getPresetsList().getNumSelectedRows()));
     }
     void onPresetSelected(Preset* p) override { events.push_back("preset " + p->name); }
-    void onSavePreset() override { events.push_back("save"); }
-    void onSavePresetAs(juce::String name, std::vector<juce::String>) override
+    juce::Result onSavePreset() override
+    {
+        events.push_back("save");
+        return juce::Result::ok();
+    }
+    juce::Result onSavePresetAs(juce::String name, std::vector<juce::String>) override
     {
         events.push_back("save as " + name);
+        return juce::Result::ok();
     }
     void onDeletePreset() override
     {
@@ -99,6 +104,72 @@ TEST_F(BrowserTest, ListsDirectoriesAndPresetsAndSaveAsSelectsTheNewPreset)
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "BIG ROOM");
 }
 
+TEST_F(BrowserTest, SaveAsKeepsTheSoundAndARefusedSaveKeepsTheDialogOpenSayingWhy)
+{
+    auto& dialog = browser().getSaveAsDialog();
+    const juce::String title = dialog.getTitle().getText();
+    setHostValue(*processor, "KickDecay", 321.0f);
+
+    // A folder in the place of "Blocked.bvprs" makes writing that preset fail.
+    juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+        .getChildFile("KORVEN/KORVEN Brimvale/Presets/Blocked.bvprs/inside")
+        .createDirectory();
+    for (const juce::String refused : {"a/b", ".hidden", "Blocked"})
+    {
+        browser().getSaveAsButton().triggerClick();
+        uitest::pumpMessages();
+        dialog.getNameField().setText(refused, juce::sendNotification);
+        uitest::pumpMessages();
+        dialog.getSaveButton().triggerClick();
+        uitest::pumpMessages();
+        EXPECT_TRUE(dialog.isVisible()) << refused;
+        EXPECT_NE(dialog.getTitle().getText(), title) << refused;
+        EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT"})) << refused;
+        // Editing the name puts the title back.
+        dialog.getNameField().setText(refused + "x", juce::sendNotification);
+        uitest::pumpMessages();
+        EXPECT_EQ(dialog.getTitle().getText(), title) << refused;
+        dialog.getCancelButton().triggerClick();
+        uitest::pumpMessages();
+    }
+
+    // Saved under the default preset's name: the sound stays, the saved user preset is current and
+    // unmodified, and what was done before can still be undone.
+    browser().getSaveAsButton().triggerClick();
+    uitest::pumpMessages();
+    dialog.getNameField().setText("Default", juce::sendNotification);
+    dialog.getSaveButton().triggerClick();
+    uitest::pumpMessages();
+    editor->timerCallback();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FLOAT_EQ(hostValue(*processor, "KickDecay"), 321.0f);
+    ASSERT_NE(processor->manager.currentPreset, nullptr);
+    EXPECT_TRUE(processor->manager.currentPreset->isUser());
+    EXPECT_FALSE(processor->manager.modified);
+    EXPECT_EQ(browser().getPresetsList().getSelectedRow(), 1);
+    EXPECT_EQ(header->getPresetNameButton().getButtonText(), "DEFAULT");
+    EXPECT_TRUE(processor->undo());
+    EXPECT_NE(hostValue(*processor, "KickDecay"), 321.0f);
+
+    // A failed overwrite keeps the confirm dialog open, saying why.
+    const auto file = processor->manager.currentPreset->file;
+    ASSERT_TRUE(file.deleteFile());
+    ASSERT_TRUE(file.getChildFile("inside").createDirectory());
+    auto& confirm = browser().getConfirmDialog();
+    browser().getSaveButton().triggerClick();
+    uitest::pumpMessages();
+    const juce::String question = confirm.getQuestion().getText();
+    confirm.getActionButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_TRUE(confirm.isVisible());
+    EXPECT_NE(confirm.getQuestion().getText(), question);
+    confirm.getCancelButton().triggerClick();
+    uitest::pumpMessages();
+    browser().getSaveButton().triggerClick();
+    uitest::pumpMessages();
+    EXPECT_EQ(confirm.getQuestion().getText(), question);
+}
+
 TEST_F(BrowserTest, DeleteAfterConfirmationLeavesNoPointerToTheDeletedPreset)
 {
     editor->savePresetAs("Doomed", {});
@@ -127,6 +198,19 @@ TEST_F(BrowserTest, DeleteAfterConfirmationLeavesNoPointerToTheDeletedPreset)
         EXPECT_NE(p->name, "DOOMED");
     // The window keeps refreshing and painting without the preset.
     editor->timerCallback();
+
+    // Nothing presents the deleted preset as saved any more, and nothing brings it back.
+    EXPECT_EQ(header->getPresetNameButton().getButtonText(), "");
+    EXPECT_FALSE(browser().getSaveButton().isEnabled());
+    EXPECT_FALSE(browser().getDeleteButton().isEnabled());
+    setHostValue(*processor, "KickDecay", 222.0f);
+    editor->timerCallback();
+    EXPECT_EQ(header->getPresetNameButton().getButtonText(), "");
+    EXPECT_TRUE(header->onSavePreset().failed());
+    EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT"}));
+    EXPECT_TRUE(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                    .findChildFiles(juce::File::findFiles, true, "*.bvprs")
+                    .isEmpty());
     uitest::snapshot(*editor, "editor-after-delete");
 }
 

@@ -308,7 +308,10 @@ TEST_F(PresetManagerTest, NamesThatCannotBeAFileInTheUserFolderAreRefused)
                                     "a/b", "/tmp/abs", "a\\b", "..\\x", "line\nbreak", "bell\a",  "del\x7f"};
     for (const auto& name : refused)
     {
-        EXPECT_FALSE(m.savePresetAs(name, {})) << name.replace("\n", "\\n");
+        const auto result = m.savePresetAs(name, {});
+        EXPECT_TRUE(result.failed()) << name.replace("\n", "\\n");
+        EXPECT_TRUE(result.getErrorMessage().isNotEmpty())
+            << name.replace("\n", "\\n"); // the dialog shows it
     }
     juce::Array<juce::File> written =
         homeFolder().findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.bvprs");
@@ -327,6 +330,84 @@ TEST_F(PresetManagerTest, NamesThatCannotBeAFileInTheUserFolderAreRefused)
     }
     EXPECT_EQ(fileNamesIn(userPresetsFolder()).size(), 4);
     EXPECT_EQ(m.presets.size(), 35u);
+}
+
+TEST_F(PresetManagerTest, SavingUnderAFactoryOrDefaultNameKeepsTheSoundAndStateRestoresThatPreset)
+{
+    auto stateOf = [](FakeProcessor& proc)
+    {
+        juce::ValueTree state = proc.tree.copyState();
+        proc.manager->addStateProperties(state);
+        return state.createXml();
+    };
+    auto userPreset = [](FakeProcessor& proc, const juce::String& name) -> Preset*
+    {
+        for (Preset* preset : proc.manager->presets)
+            if (preset->name == name && preset->isUser())
+                return preset;
+        return nullptr;
+    };
+
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    for (const juce::String name : {"Deep", "Default"})
+    {
+        ASSERT_TRUE(m.setPreset(p.find(name.toUpperCase())));
+        p.set("KickTune", 44.0f);
+        const int loads = p.replaceCount;
+
+        ASSERT_TRUE(m.savePresetAs(name, {})) << name;
+        Preset* saved = userPreset(p, name.toUpperCase());
+        ASSERT_NE(saved, nullptr) << name;
+        EXPECT_EQ(m.currentPreset, saved) << name;
+        EXPECT_FALSE(m.modified) << name;
+        EXPECT_EQ(p.replaceCount, loads) << name; // nothing was loaded over the user's work
+        EXPECT_FLOAT_EQ(p.value("KickTune"), 44.0f) << name;
+
+        // The host state names the user preset, and a restore selects it, not its namesake.
+        const auto state = stateOf(p);
+        EXPECT_EQ(state->getStringAttribute("PresetDirectory"), "USER") << name;
+        FakeProcessor q;
+        q.manager->restoreStateProperties(*state);
+        EXPECT_EQ(q.manager->currentPreset, userPreset(q, name.toUpperCase())) << name;
+
+        // A state written before the directory was recorded selects the first of that name, as it did.
+        state->removeAttribute("PresetDirectory");
+        q.manager->restoreStateProperties(*state);
+        EXPECT_FALSE(q.manager->currentPreset->isUser()) << name;
+        EXPECT_EQ(q.manager->currentPreset->name, name.toUpperCase()) << name;
+    }
+    // Factory presets are recorded as such.
+    ASSERT_TRUE(m.setPreset(p.find("PUNCH")));
+    EXPECT_EQ(stateOf(p)->getStringAttribute("PresetDirectory"), "FACTORY");
+}
+
+TEST_F(PresetManagerTest, AFailedWriteLeavesEveryFileAndTheCatalogueAsTheyWere)
+{
+    // The older copy is the only one; the new folder's place for it is taken by a folder, so the
+    // finished file cannot be moved there.
+    writePreset(legacyPresetsFolder().getChildFile("Kept.bvprs"), "KickTune", 90.0f);
+    const juce::String olderText = legacyPresetsFolder().getChildFile("Kept.bvprs").loadFileAsString();
+    writePreset(userPresetsFolder().getChildFile("Kept.bvprs").getChildFile("inside.txt"), "KickTune", 1.0f);
+
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    p.set("KickTune", 20.0f);
+    const auto catalogue = p.names(m.presets);
+
+    const auto result = m.savePresetAs("Kept", {});
+    EXPECT_TRUE(result.failed());
+    EXPECT_TRUE(result.getErrorMessage().isNotEmpty());
+    EXPECT_EQ(legacyPresetsFolder().getChildFile("Kept.bvprs").loadFileAsString(), olderText);
+    EXPECT_EQ(fileNamesIn(userPresetsFolder()), juce::StringArray()); // no temporary file left behind
+    EXPECT_EQ(p.names(m.presets), catalogue);
+    EXPECT_TRUE(m.currentPreset->isDefault());
+    EXPECT_TRUE(m.modified);
+
+    // Saved under a free name, the same state is written whole.
+    ASSERT_TRUE(m.savePresetAs("Kept Too", {}));
+    EXPECT_EQ(fileNamesIn(userPresetsFolder()), juce::StringArray("Kept Too.bvprs"));
+    EXPECT_TRUE(legacyPresetsFolder().getChildFile("Kept.bvprs").existsAsFile());
 }
 
 TEST_F(PresetManagerTest, OlderFolderIsReadButTheNewFolderWins)
@@ -465,10 +546,28 @@ TEST_F(PresetManagerTest, FavouritesAreSharedBetweenInstancesAndSurviveThem)
     EXPECT_TRUE(third.find("MY KICK")->isFavorite);
 }
 
+TEST_F(PresetManagerTest, FavouritesKeepEveryNameThatCanBeSaved)
+{
+    const juce::String names[] = {"12\" Kick", "\"Quoted\"", "Odd \"one", "Is That Too Much?", "Zz After"};
+    {
+        FakeProcessor first;
+        for (const auto& name : names)
+            ASSERT_TRUE(first.manager->savePresetAs(name, {})) << name;
+        for (const auto& name : names)
+            first.find(name.toUpperCase())->setIsFavorite(true);
+        first.find("DEEP")->setIsFavorite(true);
+        first.manager->saveFavoritePresets();
+    }
+    FakeProcessor second;
+    for (const auto& name : names)
+        EXPECT_TRUE(second.find(name.toUpperCase())->isFavorite) << name;
+    EXPECT_TRUE(second.find("DEEP")->isFavorite);
+}
+
 TEST_F(PresetManagerTest, FavouritesTextSkipsLinesThatAreNotDirectoryAndName)
 {
     FakeProcessor p;
-    // Empty line, no "/", three tokens, wrong case, a "/" inside quotes (one token): all skipped.
+    // Empty line, no "/", three tokens, wrong case, a quoted line (no such directory): all skipped.
     p.manager->retrieveFavoritePresets(
         "FACTORY/DEEP\n\nno slash\nA/B/C\nfactory/ZAP\n\"FACTORY/ZAP\"\nFACTORY/SUB\nALL/DEFAULT");
     std::vector<juce::String> favourites;

@@ -224,19 +224,29 @@ void Editor::setPreset(juce::String name)
         getHeader()->selectPreset(presetManager->displayedPreset);
 }
 
-void Editor::savePreset(Preset* preset)
+juce::Result Editor::savePreset(Preset* preset)
 {
-    if (preset != nullptr)
-        savePresetAs(preset->name, preset->categories);
+    if (preset == nullptr)
+        return juce::Result::fail("No preset to overwrite.");
+    return savePresetAs(preset->name, preset->categories);
 }
 
-void Editor::savePresetAs(juce::String name, std::vector<juce::String> categories)
+juce::Result Editor::savePresetAs(juce::String name, std::vector<juce::String> categories)
 {
-    if (presetManager == nullptr || !presetManager->savePresetAs(name, categories))
-        return;
-    if (getHeader() != nullptr)
-        getHeader()->setPresets(presetManager->filterPresets());
-    setPreset(name.toUpperCase());
+    if (presetManager == nullptr)
+        return juce::Result::fail("Presets cannot be saved here.");
+    const auto result = presetManager->savePresetAs(name, categories);
+    if (result.failed())
+        return result;
+    // The saved preset is already current, holding exactly the values in force. It is selected as
+    // it is, not looked up by name: that would find a factory preset (or DEFAULT) of the same name
+    // first and load it over the user's work.
+    if (auto* header = getHeader())
+    {
+        header->setPresets(presetManager->filterPresets());
+        header->selectPreset(presetManager->currentPreset);
+    }
+    return result;
 }
 
 void Editor::deletePreset(Preset* preset)
@@ -247,6 +257,8 @@ void Editor::deletePreset(Preset* preset)
     {
         header->setPresets(presetManager->filterPresets());
         header->updatePresetsContent();
+        // No preset is current now: the header and the browser stop offering the deleted one.
+        header->selectPreset(nullptr);
     }
 }
 

@@ -43,8 +43,8 @@ public:
 
     void onPresetDirectorySelected(PresetDirectory* directory) override;
     void onPresetSelected(Preset* preset) override;
-    void savePreset(Preset* preset) override;
-    void savePresetAs(juce::String name, std::vector<juce::String> categories) override;
+    juce::Result savePreset(Preset* preset) override;
+    juce::Result savePresetAs(juce::String name, std::vector<juce::String> categories) override;
     void deletePreset(Preset* preset) override;
     void onSelectedCategoriesChanged(std::vector<juce::String> categories) override;
     void onSearchStringChanged(juce::String text) override;

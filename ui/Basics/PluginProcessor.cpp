@@ -3,6 +3,7 @@
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
 #include "Preset/PresetManager.h"
+#include "Preset/XmlLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,30 +64,6 @@ std::optional<float> parseFiniteValue(const juce::String& text)
         std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
         return std::nullopt;
     return static_cast<float>(value);
-}
-
-// Deeply nested elements would make the recursive XML reader run out of stack. Our blobs nest two
-// levels; anything far deeper is not ours. Over-counts inside comments and text, which only ever
-// refuses documents that are not our blobs anyway.
-bool nestsTooDeeply(const char* text, size_t length)
-{
-    constexpr int maximumDepth = 32;
-    int depth = 0;
-    for (size_t i = 0; i + 1 < length; ++i)
-    {
-        // A self-closing element ("<PARAM .../>") closes what its "<" opened; JUCE escapes ">" in
-        // attribute values, so "/>" appears nowhere else in a blob of ours.
-        if (text[i] == '/' && text[i + 1] == '>')
-            depth = std::max(depth - 1, 0);
-        if (text[i] != '<')
-            continue;
-        const char next = text[i + 1];
-        if (next == '/')
-            depth = std::max(depth - 1, 0);
-        else if (next != '?' && next != '!' && ++depth > maximumDepth)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -422,7 +399,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::readStateBlob(const void* dat
 
     const auto* text = static_cast<const char*>(data) + 8;
     if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(length)) ||
-        nestsTooDeeply(text, length))
+        XmlLimits::nestsTooDeeply(text, length))
         return nullptr;
     auto xml = juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(length)));
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))

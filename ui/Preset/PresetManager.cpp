@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "FontData.h"
+#include "XmlLimits.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,6 +13,7 @@ const juce::String productFolder{"KORVEN Brimvale"};
 const juce::String userPresetsSubfolder{"Presets"};
 const juce::String packInfoFileName{"packInfo.plist"};
 const juce::String packImageFileName{"packImage.png"};
+const juce::Identifier presetDirectoryAttribute{"PresetDirectory"};
 
 // The text after the first "/", or the whole text when there is none.
 juce::String afterFirstSlash(const juce::String& text)
@@ -40,6 +42,30 @@ bool isPresetDocument(juce::XmlDocument& doc)
 bool sameUpperName(const juce::File& file, const juce::String& upperName)
 {
     return file.getFileNameWithoutExtension().toUpperCase() == upperName;
+}
+
+juce::Result writePresetFile(const juce::XmlElement& document, const juce::File& target)
+{
+    // Written in full to a hidden file beside the target (scans skip hidden files) and only then
+    // moved over it: a write that fails part way leaves the old file, or no file, as it was.
+    const juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (out.openedOk())
+        {
+            document.writeTo(out);
+            out.flush();
+        }
+        if (!out.openedOk() || out.getStatus().failed())
+        {
+            return juce::Result::fail("Could not write the preset: " + out.getStatus().getErrorMessage());
+        }
+    }
+    if (!temporary.overwriteTargetFileWithTemporary())
+    {
+        return juce::Result::fail("Could not write the preset file " + target.getFileName() + ".");
+    }
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -217,19 +243,24 @@ void PresetManager::retrieveFactoryPresetsFromResourcesDir()
         auto files =
             folder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard());
         files.sort();
+        uint64_t count = 0;
         for (const auto& presetFile : files)
         {
-            presets.push_back(addPreset(
-                std::make_unique<Preset>(presetFile, presetFile.getFileNameWithoutExtension().toUpperCase(),
-                                         directory, std::vector<juce::String>{directory->name},
-                                         categoriesFromText(presetFile.loadFileAsString()))));
+            const auto text = XmlLimits::readFile(presetFile);
+            if (!text.has_value())
+            {
+                continue; // too large or too deeply nested to be a preset: not listed
+            }
+            presets.push_back(addPreset(std::make_unique<Preset>(
+                presetFile, presetFile.getFileNameWithoutExtension().toUpperCase(), directory,
+                std::vector<juce::String>{directory->name}, categoriesFromText(*text))));
+            ++count;
         }
-        directory->presetCount = static_cast<uint64_t>(files.size());
+        directory->presetCount = count;
 
-        const juce::File info = folder.getChildFile(packInfoFileName);
-        if (info.existsAsFile())
+        if (const auto info = XmlLimits::readFile(folder.getChildFile(packInfoFileName)))
         {
-            juce::XmlDocument doc(info.loadFileAsString());
+            juce::XmlDocument doc(*info);
             retrievePackInfo(directory, &doc);
         }
         const juce::File image = folder.getChildFile(packImageFileName);
@@ -319,7 +350,12 @@ Preset* PresetManager::findUserPresetByFile(const juce::File& presetFile) const
 
 Preset* PresetManager::createUserPresetFromFile(juce::File presetFile, juce::String presetName)
 {
-    auto presetCategories = categoriesFromText(presetFile.loadFileAsString());
+    const auto text = XmlLimits::readFile(presetFile);
+    if (!text.has_value())
+    {
+        return nullptr;
+    }
+    auto presetCategories = categoriesFromText(*text);
     if (Preset* known = findUserPresetByFile(presetFile))
     {
         known->name = presetName;
@@ -358,8 +394,12 @@ void PresetManager::retrieveUserPresets()
                 {
                     continue;
                 }
-                presets.push_back(createUserPresetFromFile(presetFile, presetName));
-                foundNames.add(presetName);
+                // A file refused as too large or too deeply nested is left on disk, unlisted.
+                if (Preset* preset = createUserPresetFromFile(presetFile, presetName))
+                {
+                    presets.push_back(preset);
+                    foundNames.add(presetName);
+                }
             }
         };
         addFolder(folder, false);
@@ -420,7 +460,7 @@ bool PresetManager::isValidPresetName(const juce::String& presetName)
     return true;
 }
 
-juce::File PresetManager::createPresetFile(juce::String presetName)
+juce::File PresetManager::userPresetFileFor(juce::String presetName)
 {
     if (!isValidPresetName(presetName))
     {
@@ -452,11 +492,6 @@ juce::File PresetManager::createPresetFile(juce::String presetName)
     {
         return {};
     }
-    if (!target.existsAsFile() && !target.create().wasOk())
-    {
-        return {};
-    }
-    removeFileFromLegacyLocationIfNeeded(presetName);
     return target;
 }
 
@@ -478,28 +513,36 @@ void PresetManager::removeFileFromLegacyLocationIfNeeded(juce::String presetName
     }
 }
 
-bool PresetManager::savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories)
+juce::Result PresetManager::savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories)
 {
     if (delegate == nullptr)
     {
-        return false;
+        return juce::Result::fail("Presets cannot be saved here.");
     }
-    const juce::File target = createPresetFile(presetName);
+    if (!isValidPresetName(presetName))
+    {
+        return juce::Result::fail(
+            presetName.trim().isEmpty()
+                ? "Please enter a name."
+                : "A name cannot start with \".\" or hold /, \\ or control characters.");
+    }
+    const juce::File target = userPresetFileFor(presetName);
     if (target == juce::File())
     {
-        return false;
+        return juce::Result::fail("The user presets folder cannot be used.");
     }
     const auto document = parser->presetFromValueTree(delegate->getCurrentTreeState(),
                                                       delegate->getParameters(), presetCategories);
-    if (!document->writeTo(target))
+    if (const auto written = writePresetFile(*document, target); written.failed())
     {
-        retrieveUserPresets();
-        return false;
+        return written;
     }
+    // Only now that the new copy is complete is the one in the older folder given up.
+    removeFileFromLegacyLocationIfNeeded(presetName);
     retrieveUserPresets();
 
     // What was just written is exactly the state in force: the saved preset is now the current
-    // one, unmodified (a later setPreset with its name finds it current and returns true).
+    // one, unmodified. Nothing is loaded, so the sound and the undo history stay as they are.
     if (Preset* saved = findUserPresetByFile(target); saved != nullptr && isListed(saved))
     {
         currentPreset = saved;
@@ -507,7 +550,7 @@ bool PresetManager::savePresetAs(juce::String presetName, std::vector<juce::Stri
         modified = false;
         displayChanged = true;
     }
-    return true;
+    return juce::Result::ok();
 }
 
 bool PresetManager::deletePreset(Preset* preset)
@@ -561,7 +604,12 @@ juce::String PresetManager::readArchiveEntry(int index)
         return {};
     }
     std::unique_ptr<juce::InputStream> stream(archive->createStreamForEntry(index));
-    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+    if (stream == nullptr || stream->getTotalLength() > XmlLimits::maximumFileSize)
+    {
+        return {};
+    }
+    auto text = stream->readEntireStreamAsString();
+    return XmlLimits::isSafeToParse(text) ? text : juce::String();
 }
 
 std::vector<juce::String> PresetManager::categoriesFromText(const juce::String& text)
@@ -579,12 +627,12 @@ std::optional<PresetStateAndExtra> PresetManager::buildState(Preset* preset)
         return PresetStateAndExtra{initialState.createCopy(), {}};
     case PresetSource::User:
     case PresetSource::FactoryFile:
-        if (!preset->file.existsAsFile())
+        if (auto fileText = XmlLimits::readFile(preset->file))
         {
-            return std::nullopt;
+            text = *fileText;
+            break;
         }
-        text = preset->file.loadFileAsString();
-        break;
+        return std::nullopt;
     case PresetSource::BundledArchive:
         text = readArchiveEntry(preset->zipIndex);
         break;
@@ -650,6 +698,19 @@ bool PresetManager::setPreset(juce::String presetName, bool load)
         }
     }
     return false;
+}
+
+Preset* PresetManager::findPreset(const juce::String& presetName, const juce::String& directoryName) const
+{
+    const juce::String upperName = presetName.toUpperCase();
+    for (Preset* p : presets)
+    {
+        if (p->name == upperName && p->directory != nullptr && p->directory->name == directoryName)
+        {
+            return p;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<Preset*> PresetManager::filterPresets()
@@ -733,9 +794,11 @@ void PresetManager::saveFavoritePresets()
 void PresetManager::retrieveFavoritePresets(juce::String text)
 {
     std::vector<std::pair<juce::String, juce::String>> favourites;
-    for (const auto& line : juce::StringArray::fromTokens(text, "\n", "\""))
+    // No quote characters: a preset name may hold '"', and a quote would join that line with the
+    // ones after it. Names never hold "/" or line breaks (isValidPresetName).
+    for (const auto& line : juce::StringArray::fromTokens(text, "\n", ""))
     {
-        const auto tokens = juce::StringArray::fromTokens(line, "/", "\"");
+        const auto tokens = juce::StringArray::fromTokens(line, "/", "");
         if (tokens.size() == 2)
         {
             favourites.emplace_back(tokens[0], tokens[1]);
@@ -779,6 +842,12 @@ void PresetManager::addStateProperties(juce::ValueTree& state)
     state.setProperty("PresetName", currentPreset != nullptr ? currentPreset->name : juce::String("Default"),
                       nullptr);
     state.setProperty("HasPresetBeenModified", modified.load(), nullptr);
+    // A user preset may share its name with a factory preset (or be called "Default"): the
+    // directory tells them apart when the state is restored.
+    if (currentPreset != nullptr && currentPreset->directory != nullptr)
+    {
+        state.setProperty(presetDirectoryAttribute, currentPreset->directory->name, nullptr);
+    }
 }
 
 void PresetManager::restoreStateProperties(juce::XmlElement& xml)
@@ -787,7 +856,17 @@ void PresetManager::restoreStateProperties(juce::XmlElement& xml)
     restoredPresetName = xml.getStringAttribute("PresetName");
     modified = xml.getBoolAttribute("HasPresetBeenModified", false);
     displayChanged = true;
-    setPreset(restoredPresetName, false);
+    if (!xml.hasAttribute(presetDirectoryAttribute))
+    {
+        // Written before the directory was recorded: the first preset of that name, as then.
+        setPreset(restoredPresetName, false);
+    }
+    else if (Preset* preset =
+                 findPreset(restoredPresetName, xml.getStringAttribute(presetDirectoryAttribute)))
+    {
+        currentPreset = preset;
+        displayedPreset = preset;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ public:
     // Finds the first preset named name.toUpperCase(); loads it (`load`) or only selects it as
     // current and displayed. Returns whether one was found; when none is, nothing changes.
     bool setPreset(juce::String presetName, bool load);
+    // The listed preset named name.toUpperCase() in the directory of that name, or null.
+    Preset* findPreset(const juce::String& presetName, const juce::String& directoryName) const;
 
     // --- hooks for products (empty here) ---
     virtual void setKernel(DSPKernel*) {}
@@ -101,10 +103,13 @@ public:
 
     // Writes the current parameter state as a user preset and rescans. The name is the file name
     // without extension; a name that matches an existing user preset (ignoring case) overwrites that
-    // preset's own file. Refused (false, nothing written) for a blank name, one with "/", "\",
-    // control characters or a leading ".", or when the user folder cannot be used. On success the
-    // saved preset is current and displayed and `modified` is clear.
-    bool savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories);
+    // preset's own file. The file is written whole under a temporary name and then moved over the
+    // target; a same-named file in the older folder is removed only after that. Refused for a blank
+    // name, one with "/", "\", control characters or a leading ".", when the user folder cannot be
+    // used or the file cannot be written: the result then says why, in words for the user, and
+    // nothing on disk or in the catalogue has changed. On success the saved preset is current and
+    // displayed and `modified` is clear; nothing is loaded, so the parameters stay as they are.
+    juce::Result savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories);
     // Deletes a user preset's own file when it lies in the user presets folder, removes a same-named
     // file from the older folder, rescans, clears the current and displayed presets and saves the
     // favourites. False, and nothing changes, otherwise (a factory preset, a preset only in the
@@ -125,11 +130,13 @@ public:
     // Forward to the parser's hooks.
     void getExtraStateInformation(juce::ValueTree* state);
     void setExtraStateInformation(juce::XmlElement* xml);
-    // Adds the extra state, "PresetName" (the current preset's name, "Default" when none) and
-    // "HasPresetBeenModified" to a copy of the parameter state about to be saved by the host.
+    // Adds the extra state, "PresetName" (the current preset's name, "Default" when none),
+    // "HasPresetBeenModified" and, with a current preset, "PresetDirectory" (its directory's name)
+    // to a copy of the parameter state about to be saved by the host.
     void addStateProperties(juce::ValueTree& state);
     // After the processor restored a state blob's parameters: reads the extra state, takes the
-    // modified flag and the preset name from the blob and selects that preset without loading it.
+    // modified flag and the preset name from the blob and selects that preset without loading it:
+    // the one in the blob's "PresetDirectory" or, in a blob without one, the first of that name.
     void restoreStateProperties(juce::XmlElement& xml);
 
     // --- the steps of a scan (public so products and tests can drive them) ---
@@ -143,11 +150,13 @@ public:
     juce::File getUserDirectory(juce::String sub);
     // The folder of installed factory presets; an empty File when it does not exist.
     virtual juce::File getResourcesDirectory(juce::String sub);
-    // The file a user preset named `presetName` is saved to (created if missing), or an empty File.
-    juce::File createPresetFile(juce::String presetName);
+    // The file in the user presets folder a user preset named `presetName` is saved to, or an empty
+    // File for a refused name or an unusable folder. Nothing is created here.
+    juce::File userPresetFileFor(juce::String presetName);
     void removeFileFromLegacyLocationIfNeeded(juce::String presetName);
     // The catalogue's preset for a user preset file: the one already made for that file, else a
-    // new one. Its categories are read from the file.
+    // new one. Its categories are read from the file. Null for a file too large or too deeply
+    // nested to be read safely (XmlLimits).
     Preset* createUserPresetFromFile(juce::File presetFile, juce::String presetName);
     Preset* retrievePresetFromZipEntry(int index, const juce::String& entryName, PresetDirectory* directory);
     // The picture of the "USER" directory.

@@ -267,9 +267,10 @@ void PluginHeader::setDirectories(std::vector<PresetDirectory*> list)
 void PluginHeader::selectPreset(Preset* preset)
 {
     presetBrowser->setSelectedPreset(preset);
-    if (presetManager != nullptr && presetManager->currentPreset != nullptr)
+    if (presetManager != nullptr)
     {
-        presetName = presetManager->currentPreset->name;
+        presetName =
+            presetManager->currentPreset != nullptr ? presetManager->currentPreset->name : juce::String();
         checkPresetName();
     }
 }
@@ -291,7 +292,7 @@ void PluginHeader::updateUI()
 void PluginHeader::checkPresetName()
 {
     const bool modified = presetManager != nullptr && presetManager->modified;
-    presetNameButton.setButtonText(modified ? "*" + presetName : presetName);
+    presetNameButton.setButtonText(modified && presetName.isNotEmpty() ? "*" + presetName : presetName);
 }
 
 void PluginHeader::onPresetClick()
@@ -351,22 +352,23 @@ void PluginHeader::onPresetSelected(Preset* preset)
         delegate->onPresetSelected(preset);
 }
 
-void PluginHeader::onSavePreset()
+juce::Result PluginHeader::onSavePreset()
 {
     if (delegate == nullptr)
-        return;
-    if (presetManager != nullptr && presetManager->currentPreset != nullptr)
-        delegate->savePreset(presetManager->currentPreset);
-    else
-        delegate->savePresetAs(presetName, presetManager != nullptr ? presetManager->selectedCategories
-                                                                    : std::vector<juce::String>());
+        return juce::Result::ok();
+    // Without a current preset the shown name may be one that was deleted: saving under it would
+    // bring it back unasked.
+    if (presetManager == nullptr || presetManager->currentPreset == nullptr)
+        return juce::Result::fail("No preset to overwrite: use SAVE AS... to name one.");
+    return delegate->savePreset(presetManager->currentPreset);
 }
 
-void PluginHeader::onSavePresetAs(juce::String name, std::vector<juce::String> categories)
+juce::Result PluginHeader::onSavePresetAs(juce::String name, std::vector<juce::String> categories)
 {
-    presetName = name;
+    // The shown name changes only once the save succeeded (selectPreset).
     if (delegate != nullptr)
-        delegate->savePresetAs(name, categories);
+        return delegate->savePresetAs(name, categories);
+    return juce::Result::ok();
 }
 
 void PluginHeader::onDeletePreset()

@@ -21,8 +21,9 @@ public:
     virtual ~PluginHeaderDelegate() = default;
     virtual void onPresetDirectorySelected(PresetDirectory* directory) = 0;
     virtual void onPresetSelected(Preset* preset) = 0;
-    virtual void savePreset(Preset* preset) = 0;
-    virtual void savePresetAs(juce::String name, std::vector<juce::String> categories) = 0;
+    // Both say why a save failed, in words for the user.
+    virtual juce::Result savePreset(Preset* preset) = 0;
+    virtual juce::Result savePresetAs(juce::String name, std::vector<juce::String> categories) = 0;
     virtual void deletePreset(Preset* preset) = 0;
     virtual void onSelectedCategoriesChanged(std::vector<juce::String> categories) = 0;
     virtual void onSearchStringChanged(juce::String text) = 0;
@@ -71,6 +72,8 @@ public:
     void canRedo(bool enabled) { redoButton.setEnabled(enabled); }
     void setPresets(std::vector<Preset*> list);
     void setDirectories(std::vector<PresetDirectory*> list);
+    // Selects the preset in the browser and shows the current preset's name; with no current preset
+    // (as after a delete) no name is shown, so nothing presents a deleted preset as saved.
     void selectPreset(Preset* preset);
     void updatePresetsContent();
     void updateUI();
@@ -85,8 +88,9 @@ public:
     // --- PresetBrowserDelegate ---
     void onPresetDirectorySelected(PresetDirectory* directory) override;
     void onPresetSelected(Preset* preset) override;
-    void onSavePreset() override;
-    void onSavePresetAs(juce::String name, std::vector<juce::String> categories) override;
+    // Overwrites the current preset; with none current it refuses (SAVE AS... names a new one).
+    juce::Result onSavePreset() override;
+    juce::Result onSavePresetAs(juce::String name, std::vector<juce::String> categories) override;
     void onDeletePreset() override;
     void onSelectedCategoriesChanged(std::vector<juce::String> categories) override;
     void onSearchStringChanged(juce::String text) override;

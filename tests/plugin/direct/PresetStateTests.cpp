@@ -180,6 +180,9 @@ TEST(ProcessorPresets, RestoringSelectsTheBlobsPresetWithoutLoadingItsValues)
     // current one, while the values apply all the same.
     auto xml = documentOf(modifiedBlob);
     ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("PresetDirectory"), "FACTORY");
+    // Such a blob records no directory, as blobs written by earlier versions do not either.
+    xml->removeAttribute("PresetDirectory");
     xml->setAttribute("PresetName", "Default");
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary(*xml, blob);

@@ -57,7 +57,13 @@ ConfirmDialog::ConfirmDialog(Delegate* confirmDelegate) : delegate(confirmDelega
     {
         if (delegate == nullptr)
             return;
-        delegate->onConfirm(static_cast<Action>(action));
+        const auto result = delegate->onConfirm(static_cast<Action>(action));
+        if (result.failed())
+        {
+            question.setText(result.getErrorMessage(), juce::dontSendNotification);
+            question.setColour(juce::Label::textColourId, Korven::red);
+            return;
+        }
         setVisible(false);
     };
 }
@@ -72,6 +78,7 @@ ConfirmDialog::~ConfirmDialog()
 void ConfirmDialog::setActionButton(int newAction)
 {
     action = newAction;
+    question.setColour(juce::Label::textColourId, juce::Colours::white);
     switch (newAction)
     {
     case deleteAction:
@@ -119,9 +126,8 @@ SaveAsDialog::SaveAsDialog(SaveAsDialogDelegate* saveDelegate) : delegate(saveDe
 {
     addAndMakeVisible(selector);
 
-    title.setText("Save preset as...", juce::dontSendNotification);
+    showTitle();
     title.setJustificationType(juce::Justification::centred);
-    title.setColour(juce::Label::textColourId, juce::Colours::white);
     title.setLookAndFeel(&look);
     addAndMakeVisible(title);
 
@@ -153,16 +159,30 @@ SaveAsDialog::~SaveAsDialog()
     cancelButton.setLookAndFeel(nullptr);
 }
 
+void SaveAsDialog::showTitle()
+{
+    title.setText("Save preset as...", juce::dontSendNotification);
+    title.setColour(juce::Label::textColourId, juce::Colours::white);
+}
+
 void SaveAsDialog::inputTextChanged()
 {
     saveButton.setEnabled(nameField.getText().isNotEmpty());
+    showTitle();
 }
 
 void SaveAsDialog::saveAs()
 {
     if (delegate == nullptr || nameField.getText().isEmpty())
         return;
-    delegate->onSavePresetAs(nameField.getText(), selector.getSelectedCategories());
+    const auto result = delegate->onSavePresetAs(nameField.getText(), selector.getSelectedCategories());
+    if (result.failed())
+    {
+        // Stays open with the name as typed, so the user can mend it or cancel.
+        title.setText(result.getErrorMessage(), juce::dontSendNotification);
+        title.setColour(juce::Label::textColourId, Korven::red);
+        return;
+    }
     setVisible(false);
 }
 
@@ -193,6 +213,7 @@ void SaveAsDialog::visibilityChanged()
 {
     if (isVisible())
     {
+        showTitle();
         toFront(false);
         nameField.toFront(false);
     }

@@ -36,12 +36,14 @@ public:
     {
     public:
         virtual ~Delegate() = default;
-        virtual void onConfirm(Action action) = 0;
+        // Carries out the action; a failure's message is shown in the dialog, which stays open.
+        virtual juce::Result onConfirm(Action action) = 0;
     };
 
     explicit ConfirmDialog(Delegate* delegate);
     ~ConfirmDialog() override;
 
+    // Also puts back the question a refused action replaced.
     void setActionButton(int action);
     void resized() override;
     void visibilityChanged() override;
@@ -65,11 +67,13 @@ class SaveAsDialogDelegate
 {
 public:
     virtual ~SaveAsDialogDelegate() = default;
-    virtual void onSavePresetAs(juce::String name, std::vector<juce::String> categories) = 0;
+    // Saves; a failure's message says why in words for the user.
+    virtual juce::Result onSavePresetAs(juce::String name, std::vector<juce::String> categories) = 0;
 };
 
 // Asks for a name and categories. It checks only that the name is not empty: what a name may be is
-// the preset manager's business.
+// the preset manager's business. A refused save keeps the dialog open, with the reason in place of
+// its title until the name is edited or the dialog is shown again.
 class SaveAsDialog : public Dialog
 {
 public:
@@ -86,8 +90,11 @@ public:
     juce::TextEditor& getNameField() { return nameField; }
     juce::TextButton& getSaveButton() { return saveButton; }
     juce::TextButton& getCancelButton() { return cancelButton; }
+    juce::Label& getTitle() { return title; }
 
 private:
+    void showTitle();
+
     CategoriesSelector selector;
     SaveAsDialogDelegate* delegate;
     juce::Label title;

@@ -125,10 +125,11 @@ void PresetBrowser::setSelectedDirectory(PresetDirectory* directory)
 void PresetBrowser::setSelectedPreset(Preset* preset)
 {
     selectRowIfChanged(presetsList, presetsModel.getIndexOfElement(preset));
+    const bool isUser = preset != nullptr && preset->isUser();
+    saveButton.setEnabled(isUser);
+    deleteButton.setEnabled(isUser);
     if (preset == nullptr)
         return;
-    saveButton.setEnabled(preset->isUser());
-    deleteButton.setEnabled(preset->isUser());
     categoriesSelector.highlightCategories(preset->categories);
     if (auto* directory = preset->directory)
         packInfoView.fillPackInfo(directory->packName, static_cast<unsigned long>(directory->presetCount),
@@ -166,12 +167,12 @@ void PresetBrowser::onItemSelected(BrowserListBoxModel* model, PresetObject* obj
         delegate->onPresetSelected(static_cast<Preset*>(object));
 }
 
-void PresetBrowser::onConfirm(ConfirmDialog::Action action)
+juce::Result PresetBrowser::onConfirm(ConfirmDialog::Action action)
 {
     if (action == ConfirmDialog::saveAction)
     {
         if (delegate != nullptr)
-            delegate->onSavePreset();
+            return delegate->onSavePreset();
     }
     else if (action == ConfirmDialog::deleteAction)
     {
@@ -179,12 +180,14 @@ void PresetBrowser::onConfirm(ConfirmDialog::Action action)
         if (delegate != nullptr)
             delegate->onDeletePreset();
     }
+    return juce::Result::ok();
 }
 
-void PresetBrowser::onSavePresetAs(juce::String name, std::vector<juce::String> selected)
+juce::Result PresetBrowser::onSavePresetAs(juce::String name, std::vector<juce::String> selected)
 {
     if (delegate != nullptr)
-        delegate->onSavePresetAs(name, selected);
+        return delegate->onSavePresetAs(name, selected);
+    return juce::Result::ok();
 }
 
 void PresetBrowser::onSelectedCategoriesChanged(std::vector<juce::String> selected)

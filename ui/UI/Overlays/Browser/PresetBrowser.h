@@ -19,8 +19,9 @@ public:
     virtual ~PresetBrowserDelegate() = default;
     virtual void onPresetDirectorySelected(PresetDirectory* directory) = 0;
     virtual void onPresetSelected(Preset* preset) = 0;
-    virtual void onSavePreset() = 0;
-    virtual void onSavePresetAs(juce::String name, std::vector<juce::String> categories) = 0;
+    // Both say why a save failed, in words for the user; the dialog shows it and stays open.
+    virtual juce::Result onSavePreset() = 0;
+    virtual juce::Result onSavePresetAs(juce::String name, std::vector<juce::String> categories) = 0;
     virtual void onDeletePreset() = 0;
     virtual void onSelectedCategoriesChanged(std::vector<juce::String> categories) = 0;
     virtual void onSearchStringChanged(juce::String text) = 0;
@@ -46,13 +47,14 @@ public:
     void setPresets(std::vector<Preset*> presets);
     void updatePresetsContent();
     void setSelectedDirectory(PresetDirectory* directory);
+    // Null (no current preset, as after a delete) selects no row and disables SAVE and DELETE.
     void setSelectedPreset(Preset* preset);
     void nextPreset(Preset* preset);
     void previousPreset(Preset* preset);
 
     void onItemSelected(BrowserListBoxModel* model, PresetObject* object, int row) override;
-    void onConfirm(ConfirmDialog::Action action) override;
-    void onSavePresetAs(juce::String name, std::vector<juce::String> categories) override;
+    juce::Result onConfirm(ConfirmDialog::Action action) override;
+    juce::Result onSavePresetAs(juce::String name, std::vector<juce::String> categories) override;
     void onSelectedCategoriesChanged(std::vector<juce::String> categories) override;
     void onSearchBarTextChanged();
     void onPresetFav(Preset* preset) override;
