@@ -140,8 +140,10 @@ void SliderLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
 
     if (valuePath.isEmpty())
     {
-        // Rotating the ellipse by pi puts the 36-degree opening at the bottom, where the dot sits.
-        valuePath.addCentredArc(cx, cy, r, r, pi, -0.9f * pi, 0.9f * pi, true);
+        // Drawn pointing down: the arc runs over the top from -0.9 pi to 0.9 pi (angles clockwise
+        // from twelve o'clock), which leaves the 36-degree opening at the bottom, where the dot sits.
+        // The rotation below then turns opening and dot together from six o'clock to the value.
+        valuePath.addCentredArc(cx, cy, r, r, 0.0f, -0.9f * pi, 0.9f * pi, true);
         const float d = 0.18f * r;
         valuePath.addEllipse(cx - 0.5f * d, cy + r - 2.0f * d, d, d);
         valuePath.applyTransform(juce::AffineTransform::rotation(angle - pi, cx, cy));
