@@ -22,7 +22,7 @@ RadioContainer::~RadioContainer()
 
 void RadioContainer::addButton(int value, const std::string& text)
 {
-    auto button = std::make_unique<juce::ToggleButton>(juce::String(text));
+    auto button = std::make_unique<LeftClickButton<juce::ToggleButton>>(juce::String(text));
     button->setLookAndFeel(&sharedLook);
     button->setRadioGroupId(1);
     button->setClickingTogglesState(true);
