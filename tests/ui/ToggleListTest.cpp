@@ -317,3 +317,35 @@ TEST(ToggleAndList, RightClickOnAButtonLeavesTheValueToThePanel)
         EXPECT_FLOAT_EQ(processor.value(c.id), c.leftClickValue);
     }
 }
+
+// A host recording automation in touch or latch mode takes a value only inside a gesture: every
+// write of a switch, an option or a list is wrapped in one.
+TEST(ToggleAndList, EveryWriteIsAGestureOfItsOwn)
+{
+    ProcessorFixture processor;
+    OnOffContainer ghost(processor.parameter(GhostMode), "GHOST", {});
+    RadioContainer wave(processor.parameter(KickWaveform), "WAVE", {"a", "b", "c"});
+    DropdownListContainer steps(processor.parameter(StepsPerBeat), "RES", {}, {});
+    for (UIContainer* c : std::initializer_list<UIContainer*>{&ghost, &wave, &steps})
+    {
+        c->setSize(200, 60);
+        c->attach(processor.tree());
+        c->update();
+    }
+
+    GestureLog ghostLog(processor.get(), processor.host(GhostMode));
+    ghost.updateState();
+    EXPECT_EQ(ghostLog.take(), "(v)");
+
+    GestureLog waveLog(processor.get(), processor.host(KickWaveform));
+    wave.getButton(1).setToggleState(true, juce::dontSendNotification);
+    wave.updateState(&wave.getButton(1), 1);
+    EXPECT_EQ(waveLog.take(), "(v)");
+
+    GestureLog stepsLog(processor.get(), processor.host(StepsPerBeat));
+    steps.onNextClick();
+    steps.onPreviousClick();
+    steps.getComboBox().setSelectedId(4, juce::dontSendNotification);
+    steps.onDropdownItemSelected();
+    EXPECT_EQ(stepsLog.take(), "(v)(v)(v)");
+}

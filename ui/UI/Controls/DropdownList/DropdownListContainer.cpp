@@ -129,7 +129,7 @@ void DropdownListContainer::stepBy(int direction)
         index = 0;
     currentIndex.store(index);
     if (boundParameter != nullptr)
-        binding.write(static_cast<float>(index));
+        binding.writeAsGesture(static_cast<float>(index));
     else
     {
         if (selectionDelegate != nullptr)
@@ -149,7 +149,7 @@ void DropdownListContainer::onDropdownItemSelected()
         if (binding.isBound() && static_cast<int>(std::lround(binding.getValue())) != index)
         {
             binding.beginUndoTransaction();
-            binding.write(static_cast<float>(index));
+            binding.writeAsGesture(static_cast<float>(index));
         }
     }
     else

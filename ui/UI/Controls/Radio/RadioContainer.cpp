@@ -65,7 +65,7 @@ void RadioContainer::updateState(juce::Button* button, int value)
     const float written = isNormalised && count > 1
                               ? static_cast<float>(value) / static_cast<float>(count - 1)
                               : static_cast<float>(value);
-    binding.write(written);
+    binding.writeAsGesture(written);
 }
 
 void RadioContainer::setMainColor(juce::Colour colour)

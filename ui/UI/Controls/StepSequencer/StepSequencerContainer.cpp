@@ -47,6 +47,8 @@ void StepSequencerStep::mouseDown(const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown() || !binding.isBound())
         return;
     binding.beginUndoTransaction();
+    // Press, drag and release are one gesture for the host.
+    binding.beginGesture();
     dragged = false;
     wasOn = binding.getValue() > binding.getHostParameter()->getNormalisableRange().start;
 }
@@ -66,10 +68,9 @@ void StepSequencerStep::mouseDrag(const juce::MouseEvent& event)
 
 void StepSequencerStep::mouseUp(const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown() || !binding.isBound())
-        return;
-    if (!dragged)
+    if (!event.mods.isRightButtonDown() && binding.isBound() && !dragged)
         setValueFromProportion(wasOn ? 0.0f : 1.0f);
+    binding.endGesture();
 }
 
 void StepSequencerStep::paint(juce::Graphics& g)
