@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "UI/Controls/ContainerBuilder.h"
 #include "UI/Controls/Meters/PeakMeterContainer.h"
 #include "UI/Controls/StepSequencer/StepSequencerContainer.h"
 #include "UI/Page.h"
@@ -152,4 +153,54 @@ TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)
     EXPECT_EQ(editor->getStepView()->getResolution(), 8.0f);
     EXPECT_EQ(editor->resolutionFor(9.0f), 8.0f); // out of the table: clamped
     EXPECT_EQ(editor->resolutionFor(-3.0f), 2.0f);
+}
+
+namespace
+{
+// The product's design with one group of each kind: DECAY (27) is greyed while GHOST (29) is off,
+// and MIDI IN (35) shows BODY (23) when off and IMPACT (24) when on. The editor takes the groups
+// and deletes them.
+class GroupedDesign : public BrimvaleDesign
+{
+public:
+    GroupedDesign() : greying(new ParameterGroup()), swapping(new MutableGroup())
+    {
+        greying->conditions.emplace_back().parameterId = 29;
+        greying->controls = {27};
+        swapping->parameterId = 35;
+        swapping->controlSets = {{23}, {24}};
+    }
+
+    std::vector<ParameterGroup*> getParameterGroups() override { return {greying}; }
+    std::vector<MutableGroup*> getMutableGroups() override { return {swapping}; }
+
+private:
+    ParameterGroup* greying;
+    MutableGroup* swapping;
+};
+} // namespace
+
+TEST_F(WindowTest, DesignGroupsGreyAndSwapTheirControls)
+{
+    setHostValue(*processor, "GhostMode", 0.0f);
+    setHostValue(*processor, "MidiNotes", 0.0f);
+    auto* design = new GroupedDesign();
+    design->createLayout();
+    std::unique_ptr<BrimvaleEditor> editor(new BrimvaleEditor(*processor, design, new ContainerBuilder()));
+    auto* decay = editor->getControl(27);
+    auto* body = editor->getControl(23);
+    auto* impact = editor->getControl(24);
+
+    // Evaluated once the window is built.
+    EXPECT_TRUE(decay->getIsGrey());
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_FALSE(impact->isVisible());
+
+    // Followed on the next refresh.
+    setHostValue(*processor, "GhostMode", 1.0f);
+    setHostValue(*processor, "MidiNotes", 1.0f);
+    editor->timerCallback();
+    EXPECT_FALSE(decay->getIsGrey());
+    EXPECT_FALSE(body->isVisible());
+    EXPECT_TRUE(impact->isVisible());
 }

@@ -24,8 +24,8 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
     presetManager = processor.getPresetManager();
 
     design->build(processor.getProductIdentifier());
-    parameterGroups = parameterGroups;
-    mutableGroups = mutableGroups;
+    parameterGroups = design->getParameterGroups();
+    mutableGroups = design->getMutableGroups();
     auto* header = design->header.get();
     if (header != nullptr && presetManager != nullptr)
         header->getPresetBrowser().getCategoriesSelector().selectCategories(
