@@ -67,18 +67,16 @@ TEST_F(WindowTest, LayoutAtNominalSizeAndAtTheLimits)
     {
         editor->setSize(c.w, c.h);
         auto* header = editor->getHeader();
-        const int hh = static_cast<int>(CommonLookAndFeel::getHeaderHeight());
+        const float headerHeight = editor->getMetrics().getHeaderHeight();
+        const int hh = static_cast<int>(headerHeight);
         EXPECT_EQ(header->getBounds(), juce::Rectangle<int>(0, 0, c.w, hh)) << c.w;
         auto* page = editor->getDesign().uiStack.at(0);
         // One page: no page-selector band, the page starts right below the header.
-        EXPECT_EQ(
-            page->getBounds(),
-            juce::Rectangle<int>(
-                0, hh, c.w, static_cast<int>(static_cast<float>(c.h) - CommonLookAndFeel::getHeaderHeight())))
+        EXPECT_EQ(page->getBounds(),
+                  juce::Rectangle<int>(0, hh, c.w, static_cast<int>(static_cast<float>(c.h) - headerHeight)))
             << c.w;
-        const juce::Rectangle<int> overlay(
-            0, juce::roundToInt(CommonLookAndFeel::getHeaderHeight()), c.w,
-            juce::roundToInt(static_cast<float>(c.h) - CommonLookAndFeel::getHeaderHeight()));
+        const juce::Rectangle<int> overlay(0, juce::roundToInt(headerHeight), c.w,
+                                           juce::roundToInt(static_cast<float>(c.h) - headerHeight));
         EXPECT_EQ(editor->getControlEditor().getBounds(), overlay);
         EXPECT_EQ(header->getPresetBrowser().getBounds(), overlay);
         EXPECT_EQ(header->getAboutOverlay().getBounds(), overlay);
@@ -203,4 +201,59 @@ TEST_F(WindowTest, DesignGroupsGreyAndSwapTheirControls)
     EXPECT_FALSE(decay->getIsGrey());
     EXPECT_FALSE(body->isVisible());
     EXPECT_TRUE(impact->isVisible());
+}
+
+namespace
+{
+// The window as a host would show it.
+juce::Image render(juce::Component& window)
+{
+    juce::Image image(juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    juce::Graphics g(image);
+    window.paintEntireComponent(g, true);
+    return image;
+}
+
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST_F(WindowTest, TwoWindowsAtDifferentSizesKeepTheirOwnScale)
+{
+    // Two instances of the plug-in, both windows open: one at the design size, one at 1.5 times.
+    std::unique_ptr<PluginProcessor> other(dynamic_cast<PluginProcessor*>(createPluginFilter()));
+    std::unique_ptr<BrimvaleEditor> small(openEditor(*processor));
+    small->setSize(790, 330);
+    const auto smallBefore = render(*small);
+    const auto headerBefore = small->getHeader()->getBounds();
+    auto* decay = small->getControl(27);
+    const float marginBefore = decay->getLeftMargin();
+    const float labelBefore = decay->getLabelHeight();
+
+    std::unique_ptr<BrimvaleEditor> large(openEditor(*other));
+    large->setSize(1185, 495);
+
+    // Each window and everything in it reads its own metrics.
+    EXPECT_FLOAT_EQ(UIMetrics::of(decay).getCurrentRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(UIMetrics::of(large->getControl(27)).getCurrentRatio(), 1.5f);
+    EXPECT_FLOAT_EQ(decay->getLeftMargin(), marginBefore);
+    EXPECT_FLOAT_EQ(decay->getLabelHeight(), labelBefore);
+    EXPECT_NEAR(large->getControl(27)->getLabelHeight(), 1.5f * labelBefore, 1e-3f);
+    EXPECT_EQ(large->getHeader()->getHeight(),
+              static_cast<int>(1.5f * small->getMetrics().getHeaderHeight()));
+
+    // Either window, repainted after the other one was laid out, is unchanged to the pixel.
+    EXPECT_TRUE(samePixels(render(*small), smallBefore));
+    const auto largeBefore = render(*large);
+    small->resized();
+    EXPECT_EQ(small->getHeader()->getBounds(), headerBefore);
+    EXPECT_TRUE(samePixels(render(*large), largeBefore));
 }

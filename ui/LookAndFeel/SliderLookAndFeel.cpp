@@ -59,6 +59,7 @@ void SliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int wi
                                          juce::Slider& slider)
 {
     checkCache(slider, x, y, width, height);
+    const auto& metrics = UIMetrics::of(&slider);
     const bool vertical = style != juce::Slider::LinearHorizontal;
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
@@ -98,9 +99,9 @@ void SliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int wi
     }
 
     g.setColour(juce::Colours::white);
-    g.drawRect(fx, fy, fw, fh, getRectLineWidth());
+    g.drawRect(fx, fy, fw, fh, metrics.getRectLineWidth());
 
-    const auto baseFont = getValueFont();
+    const auto baseFont = metrics.getValueFont();
     const float unclamped = baseFont.getHeight();
     const auto font = baseFont.withHeight(std::min(unclamped, 0.45f * fw));
     const float fontHeight = font.getHeight();
@@ -130,10 +131,11 @@ void SliderLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
                                          juce::Slider& slider)
 {
     checkCache(slider, x, y, width, height);
+    const auto& metrics = UIMetrics::of(&slider);
     const float cx = static_cast<float>(x) + 0.5f * static_cast<float>(width);
     const float cy = static_cast<float>(y) + 0.5f * static_cast<float>(height);
     const float outer = knobOuterRadius(width, height);
-    const float margin = getVerticalMargin();
+    const float margin = metrics.getVerticalMargin();
     const float r = outer - margin;
     const float angle = startAngle + proportion * (endAngle - startAngle);
     const float pi = juce::MathConstants<float>::pi;
@@ -158,7 +160,7 @@ void SliderLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
         modulationPath.applyTransform(juce::AffineTransform::rotation(angle, cx, cy));
     }
 
-    const float lineWidth = getLineWidth();
+    const float lineWidth = metrics.getLineWidth();
     if (isGrey)
         g.setColour(mainColor.withAlpha(0.4f));
     else
@@ -173,7 +175,7 @@ void SliderLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
     g.strokePath(valuePath, juce::PathStrokeType(lineWidth));
 
     g.setColour(juce::Colours::white);
-    const auto baseFont = getValueFont();
+    const auto baseFont = metrics.getValueFont();
     const auto font = baseFont.withHeight(std::min(baseFont.getHeight(), 0.4f * static_cast<float>(height)));
     g.setFont(font);
     if (isImage)
@@ -231,7 +233,7 @@ void SliderLookAndFeel::drawImage(juce::Graphics& g, int x, int y, int width, in
         parseWaveformName(imageName, waves, duty);
         drawWaveForm(g, 0, 0, width, height, slider, waves, duty);
     }
-    g.strokePath(imagePath, juce::PathStrokeType(2.0f * getLineWidth()));
+    g.strokePath(imagePath, juce::PathStrokeType(2.0f * UIMetrics::of(&slider).getLineWidth()));
 }
 
 float SliderLookAndFeel::waveWeight(float v, int k, int n)

@@ -126,7 +126,7 @@ void RadioContainer::resized()
     const int n = static_cast<int>(buttons.size());
     if (n == 0)
         return;
-    const float gap = CommonLookAndFeel::getRectLineWidth();
+    const float gap = UIMetrics::of(this).getRectLineWidth();
     const float left = getLeftMargin();
     const float right = getRightMargin();
     const float top = getTopMargin();

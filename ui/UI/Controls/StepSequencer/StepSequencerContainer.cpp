@@ -84,7 +84,7 @@ void StepSequencerStep::paint(juce::Graphics& g)
     g.setColour(colour.withAlpha(0.4f));
     g.fillRect(0.0f, (1.0f - v) * h, w, v * h);
     g.setColour(colour);
-    g.drawRect(0.0f, 0.0f, w, h, CommonLookAndFeel::getLineWidth());
+    g.drawRect(0.0f, 0.0f, w, h, UIMetrics::of(this).getLineWidth());
     g.setColour(juce::Colours::white.withAlpha(blinkAlpha));
     g.fillRect(getLocalBounds());
 }
