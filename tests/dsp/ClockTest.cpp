@@ -212,19 +212,42 @@ TEST(ClockTest, ExtremeStepsPerBeatFireNothing)
 
 TEST(ClockTest, ProbabilityDecidesWhetherADueTickFires)
 {
-    Clock never;
-    prepare(never, 8.0);
-    never.setProbability(0.0);
-    EXPECT_TRUE(ticks(never, timeline(), 44100).empty());
+    // A due tick fires when round(probability x 10) >= rand() % 1001, one draw per due tick; even
+    // 0 % fires on a draw of 0, about once in a thousand ticks. Replaying the generator from the
+    // clock's seed tells exactly which due ticks must fire, whatever the seed.
+    Clock always; // 100 % fires every due tick without a draw
+    prepare(always, 8.0);
+    // Step 0 and the 160 step boundaries of 10 seconds at 8 steps per beat (the last one ticks on
+    // the last sample).
+    const auto due = ticks(always, timeline(), 441000);
+    ASSERT_EQ(due.size(), 161u);
 
-    std::srand(7);
-    Clock sometimes;
-    prepare(sometimes, 8.0);
-    sometimes.setProbability(50.0);
-    // 10 seconds hold 160 step boundaries at 8 steps per beat.
-    const auto fired = ticks(sometimes, timeline(), 441000).size();
-    EXPECT_GT(fired, 40u);
-    EXPECT_LT(fired, 120u);
+    std::size_t firedAtZero = 0;
+    for (unsigned int seed = 1; seed <= 20; ++seed)
+        for (const double percent : {0.0, 0.1, 50.0})
+        {
+            Clock clock;
+            prepare(clock, 8.0);
+            clock.setProbability(percent);
+            std::srand(seed);
+            const auto fired = ticks(clock, timeline(), 441000);
+
+            std::srand(seed);
+            Indices expected;
+            for (const auto tick : due)
+                if (std::round(percent * 10.0) >= static_cast<double>(std::rand() % 1001))
+                    expected.push_back(tick);
+            EXPECT_EQ(fired, expected) << "seed " << seed << ", " << percent << " %";
+            if (percent == 0.0)
+                firedAtZero += fired.size();
+            if (percent == 50.0)
+            {
+                EXPECT_GT(fired.size(), 40u) << "seed " << seed;
+                EXPECT_LT(fired.size(), 120u) << "seed " << seed;
+            }
+        }
+    // These seeds include draws of 0: 0 % is rare, not never.
+    EXPECT_GT(firedAtZero, 0u);
 }
 
 TEST(ClockTest, SettersClampOrIgnoreOutOfRangeValues)

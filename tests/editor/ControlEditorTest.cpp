@@ -48,10 +48,12 @@ TEST_F(ControlEditorTest, RightClickOnDecayOpensOnePanelAndReturnApplies)
                                    overlay.getWidth() - 2 * static_cast<int>(0.4 * overlay.getWidth()),
                                    overlay.getHeight() - 2 * static_cast<int>(0.35 * overlay.getHeight())));
 
+    uitest::GestureLog host(*processor, *processor->getValueTreeState().getParameter("KickDecay"));
     panel.getValueEditor().setText("400", juce::sendNotification);
     panel.getValueEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     uitest::pumpMessages();
     EXPECT_NEAR(hostValue(*processor, "KickDecay"), 400.0f, 0.5f);
+    EXPECT_EQ(host.take(), "(v)"); // one gesture for a host recording automation
     EXPECT_FALSE(overlay.isVisible());
 }
 

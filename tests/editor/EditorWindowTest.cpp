@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "UI/Controls/ContainerBuilder.h"
 #include "UI/Controls/Meters/PeakMeterContainer.h"
 #include "UI/Controls/StepSequencer/StepSequencerContainer.h"
 #include "UI/Page.h"
@@ -66,18 +67,16 @@ TEST_F(WindowTest, LayoutAtNominalSizeAndAtTheLimits)
     {
         editor->setSize(c.w, c.h);
         auto* header = editor->getHeader();
-        const int hh = static_cast<int>(CommonLookAndFeel::getHeaderHeight());
+        const float headerHeight = editor->getMetrics().getHeaderHeight();
+        const int hh = static_cast<int>(headerHeight);
         EXPECT_EQ(header->getBounds(), juce::Rectangle<int>(0, 0, c.w, hh)) << c.w;
         auto* page = editor->getDesign().uiStack.at(0);
         // One page: no page-selector band, the page starts right below the header.
-        EXPECT_EQ(
-            page->getBounds(),
-            juce::Rectangle<int>(
-                0, hh, c.w, static_cast<int>(static_cast<float>(c.h) - CommonLookAndFeel::getHeaderHeight())))
+        EXPECT_EQ(page->getBounds(),
+                  juce::Rectangle<int>(0, hh, c.w, static_cast<int>(static_cast<float>(c.h) - headerHeight)))
             << c.w;
-        const juce::Rectangle<int> overlay(
-            0, juce::roundToInt(CommonLookAndFeel::getHeaderHeight()), c.w,
-            juce::roundToInt(static_cast<float>(c.h) - CommonLookAndFeel::getHeaderHeight()));
+        const juce::Rectangle<int> overlay(0, juce::roundToInt(headerHeight), c.w,
+                                           juce::roundToInt(static_cast<float>(c.h) - headerHeight));
         EXPECT_EQ(editor->getControlEditor().getBounds(), overlay);
         EXPECT_EQ(header->getPresetBrowser().getBounds(), overlay);
         EXPECT_EQ(header->getAboutOverlay().getBounds(), overlay);
@@ -152,4 +151,109 @@ TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)
     EXPECT_EQ(editor->getStepView()->getResolution(), 8.0f);
     EXPECT_EQ(editor->resolutionFor(9.0f), 8.0f); // out of the table: clamped
     EXPECT_EQ(editor->resolutionFor(-3.0f), 2.0f);
+}
+
+namespace
+{
+// The product's design with one group of each kind: DECAY (27) is greyed while GHOST (29) is off,
+// and MIDI IN (35) shows BODY (23) when off and IMPACT (24) when on. The editor takes the groups
+// and deletes them.
+class GroupedDesign : public BrimvaleDesign
+{
+public:
+    GroupedDesign() : greying(new ParameterGroup()), swapping(new MutableGroup())
+    {
+        greying->conditions.emplace_back().parameterId = 29;
+        greying->controls = {27};
+        swapping->parameterId = 35;
+        swapping->controlSets = {{23}, {24}};
+    }
+
+    std::vector<ParameterGroup*> getParameterGroups() override { return {greying}; }
+    std::vector<MutableGroup*> getMutableGroups() override { return {swapping}; }
+
+private:
+    ParameterGroup* greying;
+    MutableGroup* swapping;
+};
+} // namespace
+
+TEST_F(WindowTest, DesignGroupsGreyAndSwapTheirControls)
+{
+    setHostValue(*processor, "GhostMode", 0.0f);
+    setHostValue(*processor, "MidiNotes", 0.0f);
+    auto* design = new GroupedDesign();
+    design->createLayout();
+    std::unique_ptr<BrimvaleEditor> editor(new BrimvaleEditor(*processor, design, new ContainerBuilder()));
+    auto* decay = editor->getControl(27);
+    auto* body = editor->getControl(23);
+    auto* impact = editor->getControl(24);
+
+    // Evaluated once the window is built.
+    EXPECT_TRUE(decay->getIsGrey());
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_FALSE(impact->isVisible());
+
+    // Followed on the next refresh.
+    setHostValue(*processor, "GhostMode", 1.0f);
+    setHostValue(*processor, "MidiNotes", 1.0f);
+    editor->timerCallback();
+    EXPECT_FALSE(decay->getIsGrey());
+    EXPECT_FALSE(body->isVisible());
+    EXPECT_TRUE(impact->isVisible());
+}
+
+namespace
+{
+// The window as a host would show it.
+juce::Image render(juce::Component& window)
+{
+    juce::Image image(juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    juce::Graphics g(image);
+    window.paintEntireComponent(g, true);
+    return image;
+}
+
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST_F(WindowTest, TwoWindowsAtDifferentSizesKeepTheirOwnScale)
+{
+    // Two instances of the plug-in, both windows open: one at the design size, one at 1.5 times.
+    std::unique_ptr<PluginProcessor> other(dynamic_cast<PluginProcessor*>(createPluginFilter()));
+    std::unique_ptr<BrimvaleEditor> small(openEditor(*processor));
+    small->setSize(790, 330);
+    const auto smallBefore = render(*small);
+    const auto headerBefore = small->getHeader()->getBounds();
+    auto* decay = small->getControl(27);
+    const float marginBefore = decay->getLeftMargin();
+    const float labelBefore = decay->getLabelHeight();
+
+    std::unique_ptr<BrimvaleEditor> large(openEditor(*other));
+    large->setSize(1185, 495);
+
+    // Each window and everything in it reads its own metrics.
+    EXPECT_FLOAT_EQ(UIMetrics::of(decay).getCurrentRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(UIMetrics::of(large->getControl(27)).getCurrentRatio(), 1.5f);
+    EXPECT_FLOAT_EQ(decay->getLeftMargin(), marginBefore);
+    EXPECT_FLOAT_EQ(decay->getLabelHeight(), labelBefore);
+    EXPECT_NEAR(large->getControl(27)->getLabelHeight(), 1.5f * labelBefore, 1e-3f);
+    EXPECT_EQ(large->getHeader()->getHeight(),
+              static_cast<int>(1.5f * small->getMetrics().getHeaderHeight()));
+
+    // Either window, repainted after the other one was laid out, is unchanged to the pixel.
+    EXPECT_TRUE(samePixels(render(*small), smallBefore));
+    const auto largeBefore = render(*large);
+    small->resized();
+    EXPECT_EQ(small->getHeader()->getBounds(), headerBefore);
+    EXPECT_TRUE(samePixels(render(*large), largeBefore));
 }

@@ -238,5 +238,8 @@ TEST(Header, PresetNameTogglesTheBrowserAndLogoOpensTheAboutPanel)
     uitest::pumpMessages();
     EXPECT_FALSE(browser.isVisible());
     EXPECT_TRUE(header->getAboutOverlay().isVisible());
+    // One version everywhere: the one hosts read from the build shows in the header and the panel.
+    EXPECT_STREQ(JucePlugin_VersionString, "1.1.1");
     EXPECT_EQ(header->getVersionButton().getButtonText(), "KORVEN Brimvale  v1.1.1");
+    EXPECT_EQ(header->getAboutOverlay().getVersionLabel().getText(), "version 1.1.1");
 }

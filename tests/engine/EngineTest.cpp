@@ -356,20 +356,74 @@ TEST(Engine, SlicesCutInsideABlockRenderLikeWholeBlocks)
 
 TEST(Engine, MetersPublishKickAndSourcePeaks)
 {
-    KorvenBrimvaleDSPKernel kernel;
-    kernel.setParameter(GhostMode, 1.0f);
-    Host host(kernel);
-    host.input = [](unsigned long) { return 0.5f; };
-    host.render(4096, 512);
+    // The source meter reads the ducked input before the make-up gain: its reading is that of the
+    // main output with the make-up taken off again.
+    for (const float makeUp : {0.0f, 12.0f, -6.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << "make-up " << makeUp << " dB");
+        KorvenBrimvaleDSPKernel kernel;
+        Host host(kernel);
+        kernel.setParameter(GhostMode, 1.0f);
+        kernel.setParameter(CompressorMakeUp, makeUp);
+        host.input = [](unsigned long) { return 0.5f; };
+        host.render(4096, 512); // both 20 ms ramps end long before the meters' last 1024 samples
 
-    const auto reading = [](float peak)
-    { return std::max(20.0f * std::log10(std::max(peak, 1e-6f)) + 100.0f, 0.0f); };
-    const unsigned long end = host.kickLog.size();
-    const float kickReading = reading(peakOf(host.kickLog, end - 1024, end));
-    const float sourceReading = reading(peakOf(host.mainLog, end - 1024, end));
-    EXPECT_NEAR(kernel.getValueSlot(KickPeak), (kickReading - 60.0f) / 40.0f, 1e-3f);
-    EXPECT_NEAR(kernel.getValueSlot(SourcePeak), sourceReading, 1e-2f);
-    EXPECT_GT(kernel.getValueSlot(SourcePeak), 50.0f);
+        const auto reading = [](float peak)
+        { return std::max(20.0f * std::log10(std::max(peak, 1e-6f)) + 100.0f, 0.0f); };
+        const unsigned long end = host.kickLog.size();
+        const float kickReading = reading(peakOf(host.kickLog, end - 1024, end));
+        const float sourceReading = reading(peakOf(host.mainLog, end - 1024, end)) - makeUp;
+        EXPECT_NEAR(kernel.getValueSlot(KickPeak), (kickReading - 60.0f) / 40.0f, 1e-3f);
+        EXPECT_NEAR(kernel.getValueSlot(SourcePeak), sourceReading, 1e-2f);
+        EXPECT_GT(kernel.getValueSlot(SourcePeak), 50.0f);
+    }
+}
+
+TEST(Engine, StepsPerBeatTableSetsTheStepLength)
+{
+    // Only step 2 is on, so the one kick of the first beat starts one step into it: a beat divided
+    // by the table's entry {2, 3, 4, 6, 8}, the triplet divisions included (to within the sample
+    // the clock looks ahead, as in GrooveDelaysOddSteps).
+    const unsigned long stepsPerBeat[] = {2, 3, 4, 6, 8};
+    for (unsigned long index = 0; index < 5; ++index)
+    {
+        SCOPED_TRACE(::testing::Message() << "StepsPerBeat " << index);
+        KorvenBrimvaleDSPKernel kernel;
+        Host host(kernel);
+        setAllSteps(kernel, 0.0f);
+        kernel.setParameter(Step01 + 1, 127.0f);
+        kernel.setParameter(StepsPerBeat, static_cast<float>(index));
+        host.render(kBeat, 512);
+        const std::vector<unsigned long> kicks = onsets(host.kickLog);
+        ASSERT_EQ(kicks.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(kicks[0]), static_cast<double>(kBeat / stepsPerBeat[index]), 1.0);
+    }
+}
+
+TEST(Engine, PunchSetsTheSweepHeightAboveTheTune)
+{
+    // KickPunch 0 ... 100 % sweeps the body from KickPunch * 0.36 + 12 semitones above the tune
+    // back down to it. Rendered one sample per slice to follow the body's frequency.
+    for (const float punch : {0.0f, 50.0f, 100.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << "KickPunch " << punch);
+        KorvenBrimvaleDSPKernel kernel;
+        Host host(kernel);
+        host.playing = false;
+        setAllSteps(kernel, 0.0f);
+        kernel.setParameter(KickPunch, punch);
+        host.render(2048, 512); // the 20 ms ramp ends
+        kernel.setParameter(Trigger, 1.0f);
+        std::vector<float> body;
+        for (int i = 0; i < 10000; ++i)
+        {
+            host.render(1, 1);
+            body.push_back(kernel.getKick().getBodyFrequency()[0]);
+        }
+        const float top = *std::max_element(body.begin(), body.end());
+        const float tune = body.back(); // the sweep has decayed
+        EXPECT_NEAR(12.0 * std::log2(top / tune), punch * 0.36 + 12.0, 0.01);
+    }
 }
 
 TEST(Engine, StepsPerBeatAndLengthAreClampedBeforeTheyIndexAnything)

@@ -21,39 +21,58 @@ constexpr float pi = juce::MathConstants<float>::pi;
 
 TEST(KnobLook, RingGapAndDotPointAtTheValue)
 {
-    // The dot sits inside the ring at the gap; its angle from the centre (clockwise from twelve
-    // o'clock) is the knob's angle: 1.2 pi at the minimum (lower left), 2.8 pi at the maximum.
+    // The ring is open by 36 degrees and the dot sits inside it at the opening; both point at the
+    // knob's angle (clockwise from twelve o'clock): 1.2 pi at the minimum (lower left), 2.8 pi at
+    // the maximum (lower right). The opening's direction is that of the midpoint of the ring's two
+    // ends; the dot's is that of its centre.
     SliderLookAndFeel look;
     juce::Slider slider;
     slider.setRange(0.0, 1.0);
     juce::Image image(juce::Image::ARGB, 100, 100, true);
     juce::Graphics g(image);
-    for (float proportion : {0.0f, 0.5f, 1.0f})
+    const auto angleOf = [](juce::Point<float> p) { return std::atan2(p.x - 50.0f, -(p.y - 50.0f)); };
+    for (float proportion : {0.0f, 0.25f, 0.5f, 1.0f})
     {
         slider.setValue(proportion);
         look.drawRotarySlider(g, 0, 0, 100, 100, proportion, 1.2f * pi, 2.8f * pi, slider);
-        // The dot is the last sub-path: find it as the path's points nearest the centre.
         juce::Path::Iterator it(look.valuePath);
-        juce::Point<float> last;
         int subPaths = 0;
-        juce::Point<float> dotSum;
+        juce::Point<float> ringStart, ringEnd, dotSum;
         int dotPoints = 0;
         while (it.next())
         {
             if (it.elementType == juce::Path::Iterator::startNewSubPath)
                 ++subPaths;
-            if (subPaths == 2 && it.elementType != juce::Path::Iterator::closePath)
+            if (it.elementType == juce::Path::Iterator::closePath)
+                continue;
+            // The end point of each element: x3/y3 for cubics, x2/y2 for quadratics, else x1/y1.
+            const juce::Point<float> end =
+                it.elementType == juce::Path::Iterator::cubicTo       ? juce::Point<float>{it.x3, it.y3}
+                : it.elementType == juce::Path::Iterator::quadraticTo ? juce::Point<float>{it.x2, it.y2}
+                                                                      : juce::Point<float>{it.x1, it.y1};
+            if (subPaths == 1)
             {
-                last = {it.x3 != 0.0f ? it.x3 : it.x1, it.y3 != 0.0f ? it.y3 : it.y1};
-                dotSum += {it.x1, it.y1};
+                if (it.elementType == juce::Path::Iterator::startNewSubPath)
+                    ringStart = end;
+                ringEnd = end;
+            }
+            else if (subPaths == 2)
+            {
+                dotSum += end;
                 ++dotPoints;
             }
         }
         ASSERT_EQ(subPaths, 2);
-        const auto dot = dotSum / static_cast<float>(dotPoints);
+        ASSERT_GT(dotPoints, 0);
         const float expected = 1.2f * pi + proportion * 1.6f * pi;
-        const float angle = std::atan2(dot.x - 50.0f, -(dot.y - 50.0f)); // clockwise from up
-        EXPECT_NEAR(std::remainder(angle - expected, 2.0f * pi), 0.0f, 0.05f) << proportion;
+        const auto dot = dotSum / static_cast<float>(dotPoints);
+        const auto gap = (ringStart + ringEnd) * 0.5f;
+        EXPECT_NEAR(std::remainder(angleOf(dot) - expected, 2.0f * pi), 0.0f, 0.05f) << proportion;
+        EXPECT_NEAR(std::remainder(angleOf(gap) - expected, 2.0f * pi), 0.0f, 0.05f) << proportion;
+        // The ends are 36 degrees apart as seen from the centre.
+        EXPECT_NEAR(std::abs(std::remainder(angleOf(ringStart) - angleOf(ringEnd), 2.0f * pi)), 0.2f * pi,
+                    0.02f)
+            << proportion;
     }
 }
 

@@ -123,12 +123,15 @@ TEST_F(StepView, ClicksToggleBetweenOffAndFullVelocity)
     // The tree records host values when it is flushed (copyState), as its timer does in a host.
     processor.setValue(Step01, 64.0f);
     processor.tree().copyState();
+    GestureLog host(processor.get(), processor.host(Step01));
     click(s, p);
     processor.tree().copyState();
     EXPECT_FLOAT_EQ(processor.value(Step01), 0.0f);
     click(s, p);
     processor.tree().copyState();
     EXPECT_FLOAT_EQ(processor.value(Step01), 127.0f);
+    // Each click is a gesture of its own for a host recording automation.
+    EXPECT_EQ(host.take(), "(v)(v)");
     // One undo step per click.
     ASSERT_TRUE(processor.get().undo());
     EXPECT_FLOAT_EQ(processor.value(Step01), 0.0f);
@@ -142,6 +145,7 @@ TEST_F(StepView, DragSetsTheValueUnderThePointerAndATinyDragIsAClick)
     const float h = static_cast<float>(s.getHeight());
     const juce::Point<float> start(5.0f, h * 0.5f);
     processor.setValue(Step01 + 3, 0.0f);
+    GestureLog host(processor.get(), processor.host(Step01 + 3));
 
     s.mouseDown(mouseEvent(s, start, Button::left, start));
     const juce::Point<float> quarter(5.0f, h * 0.25f);
@@ -155,6 +159,8 @@ TEST_F(StepView, DragSetsTheValueUnderThePointerAndATinyDragIsAClick)
     EXPECT_FLOAT_EQ(processor.value(Step01 + 3), 0.0f);
     s.mouseUp(mouseEvent(s, below, Button::left, start, 1, true));
     EXPECT_FLOAT_EQ(processor.value(Step01 + 3), 0.0f); // a drag is not a click
+    // Press to release is one gesture, however many values it writes.
+    EXPECT_EQ(host.take(), "(vvv)");
 
     // Less than 0.5 % of the height: no change while dragging, and a click on release.
     processor.setValue(Step01 + 3, 64.0f);

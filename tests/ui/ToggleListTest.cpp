@@ -234,3 +234,118 @@ TEST(Mutable, QueuedChangesFromAnotherThreadAreAppliedOnUpdate)
     container.update();
     EXPECT_EQ(slider->getLook().valueText, "5.0 dB");
 }
+
+namespace
+{
+struct PanelSpy : UIContainerDelegate
+{
+    void onRightClickOnControl(std::vector<ControlParameter>) override { ++requests; }
+    int requests = 0;
+};
+
+// A press and release of `mouseButton` on `child` in the order JUCE delivers them: the child's own
+// mouseDown, then the container's (it listens to its children), then the child's mouseUp.
+void pressAndRelease(UIContainer& container, juce::Component& child, Button mouseButton)
+{
+    const auto centre = child.getLocalBounds().getCentre().toFloat();
+    const auto event = mouseEvent(child, centre, mouseButton, centre, 1, false, &child);
+    child.mouseDown(event);
+    container.mouseDown(event);
+    child.mouseUp(event);
+}
+} // namespace
+
+// A right-click on a switch, an option or an arrow only asks for the value panel: the value stays,
+// and no undo step is recorded. A left click through the same path still works.
+TEST(ToggleAndList, RightClickOnAButtonLeavesTheValueToThePanel)
+{
+    struct Case
+    {
+        const char* name;
+        int id;
+        float leftClickValue;
+    };
+    for (const auto& c : {Case{"switch", GhostMode, 1.0f}, Case{"option", KickWaveform, 1.0f},
+                          Case{"arrow", StepsPerBeat, 1.0f}})
+    {
+        SCOPED_TRACE(c.name);
+        ProcessorFixture processor;
+        processor.setValue(c.id, 0.0f);
+        std::unique_ptr<UIContainer> container;
+        juce::Button* child = nullptr;
+        if (c.id == GhostMode)
+        {
+            auto onOff = std::make_unique<OnOffContainer>(processor.parameter(c.id), "GHOST",
+                                                          std::vector<std::string>{});
+            child = &onOff->getButton();
+            container = std::move(onOff);
+        }
+        else if (c.id == KickWaveform)
+        {
+            auto radio = std::make_unique<RadioContainer>(processor.parameter(c.id), "WAVE",
+                                                          std::vector<std::string>{"a", "b", "c"});
+            radio->setNormalised(true); // KickWaveform runs from 0 to 1: the last option writes 1
+            child = &radio->getButton(2);
+            container = std::move(radio);
+        }
+        else
+        {
+            auto list = std::make_unique<DropdownListContainer>(
+                processor.parameter(c.id), "RES", std::vector<std::string>{}, std::vector<juce::Colour>{});
+            child = &list->getNextArrow();
+            container = std::move(list);
+        }
+        PanelSpy spy;
+        container->delegate = &spy;
+        container->setSize(200, 60);
+        container->attach(processor.tree());
+        container->update();
+        processor.tree().copyState();
+        auto& undo = processor.get().getUndoManager();
+        undo.clearUndoHistory();
+
+        pressAndRelease(*container, *child, Button::right);
+        processor.tree().copyState();
+        EXPECT_EQ(spy.requests, 1);
+        EXPECT_FLOAT_EQ(processor.value(c.id), 0.0f);
+        EXPECT_FALSE(child->getToggleState());
+        EXPECT_FALSE(undo.canUndo());
+
+        pressAndRelease(*container, *child, Button::left);
+        processor.tree().copyState();
+        EXPECT_EQ(spy.requests, 1);
+        EXPECT_FLOAT_EQ(processor.value(c.id), c.leftClickValue);
+    }
+}
+
+// A host recording automation in touch or latch mode takes a value only inside a gesture: every
+// write of a switch, an option or a list is wrapped in one.
+TEST(ToggleAndList, EveryWriteIsAGestureOfItsOwn)
+{
+    ProcessorFixture processor;
+    OnOffContainer ghost(processor.parameter(GhostMode), "GHOST", {});
+    RadioContainer wave(processor.parameter(KickWaveform), "WAVE", {"a", "b", "c"});
+    DropdownListContainer steps(processor.parameter(StepsPerBeat), "RES", {}, {});
+    for (UIContainer* c : std::initializer_list<UIContainer*>{&ghost, &wave, &steps})
+    {
+        c->setSize(200, 60);
+        c->attach(processor.tree());
+        c->update();
+    }
+
+    GestureLog ghostLog(processor.get(), processor.host(GhostMode));
+    ghost.updateState();
+    EXPECT_EQ(ghostLog.take(), "(v)");
+
+    GestureLog waveLog(processor.get(), processor.host(KickWaveform));
+    wave.getButton(1).setToggleState(true, juce::dontSendNotification);
+    wave.updateState(&wave.getButton(1), 1);
+    EXPECT_EQ(waveLog.take(), "(v)");
+
+    GestureLog stepsLog(processor.get(), processor.host(StepsPerBeat));
+    steps.onNextClick();
+    steps.onPreviousClick();
+    steps.getComboBox().setSelectedId(4, juce::dontSendNotification);
+    steps.onDropdownItemSelected();
+    EXPECT_EQ(stepsLog.take(), "(v)(v)(v)");
+}

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -55,6 +56,38 @@ struct ProcessorFixture
     }
 
     std::unique_ptr<PluginProcessor> processor;
+};
+
+// What the host hears of one parameter, in order: "(" at a gesture's begin, "v" for each value and
+// ")" at the gesture's end. A host recording in touch or latch mode needs every "v" inside "( )".
+struct GestureLog : juce::AudioProcessorListener
+{
+    GestureLog(juce::AudioProcessor& processor, juce::AudioProcessorParameter& parameter)
+        : owner(processor), index(parameter.getParameterIndex())
+    {
+        owner.addListener(this);
+    }
+    ~GestureLog() override { owner.removeListener(this); }
+    GestureLog(const GestureLog&) = delete;
+    GestureLog& operator=(const GestureLog&) = delete;
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int i, float) override { note(i, 'v'); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int i) override { note(i, '('); }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int i) override { note(i, ')'); }
+    // Returns the log so far and starts a new one.
+    std::string take() { return std::exchange(log, {}); }
+
+private:
+    void note(int i, char event)
+    {
+        if (i == index)
+            log += event;
+    }
+
+    juce::AudioProcessor& owner;
+    int index;
+    std::string log;
 };
 
 // Delivers every message already posted (async clicks, callAsync).

@@ -24,8 +24,19 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
     presetManager = processor.getPresetManager();
 
     design->build(processor.getProductIdentifier());
-    parameterGroups = parameterGroups;
-    mutableGroups = mutableGroups;
+
+    // The window's initial size, and its metrics, before anything inside it is laid out.
+    const float designWidth = static_cast<float>(design->width);
+    const float designHeight = static_cast<float>(design->height);
+    float w = designWidth;
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        w = std::min(w, 0.8f * static_cast<float>(display->userArea.getWidth()));
+    const float h = w * designHeight / designWidth;
+    const bool hasPageSelector = design->uiStack.size() >= 2;
+    metrics.init(h, processor.hasKeyboard(), hasPageSelector);
+
+    parameterGroups = design->getParameterGroups();
+    mutableGroups = design->getMutableGroups();
     auto* header = design->header.get();
     if (header != nullptr && presetManager != nullptr)
         header->getPresetBrowser().getCategoriesSelector().selectCategories(
@@ -121,12 +132,6 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
     initParameterGroups();
 
     setResizable(false, true);
-    const float designWidth = static_cast<float>(design->width);
-    const float designHeight = static_cast<float>(design->height);
-    float w = designWidth;
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        w = std::min(w, 0.8f * static_cast<float>(display->userArea.getWidth()));
-    const float h = w * designHeight / designWidth;
     setResizeLimits(
         static_cast<int>(design->minScale * designWidth), static_cast<int>(design->minScale * designHeight),
         static_cast<int>(designWidth * design->maxScale), static_cast<int>(design->maxScale * designHeight));
@@ -137,7 +142,9 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
         setSize(static_cast<int>(processor.storedWidth), static_cast<int>(processor.storedHeight));
     else
     {
-        CommonLookAndFeel::initValues(h, processor.hasKeyboard(), design->uiStack.size() >= 2);
+        // The process-wide metrics are only read by code outside the window's own metrics (the
+        // preset browser's list and layout still are); they follow the last window opened.
+        CommonLookAndFeel::initValues(h, processor.hasKeyboard(), hasPageSelector);
         setSize(static_cast<int>(w), static_cast<int>(h));
         processor.storedWidth = w;
         processor.storedHeight = h;
@@ -435,10 +442,11 @@ void Editor::resized()
 {
     const float W = static_cast<float>(getWidth());
     const float H = static_cast<float>(getHeight());
-    CommonLookAndFeel::setCurrentWindowHeight(H);
-    const float hh = CommonLookAndFeel::getHeaderHeight();
-    const float ps = CommonLookAndFeel::getPageSelectorHeight();
-    const float kb = CommonLookAndFeel::getKeyboardHeight();
+    metrics.setCurrentWindowHeight(H);
+    CommonLookAndFeel::setCurrentWindowHeight(H); // for the readers of the process-wide metrics
+    const float hh = metrics.getHeaderHeight();
+    const float ps = metrics.getPageSelectorHeight();
+    const float kb = metrics.getKeyboardHeight();
 
     if (auto* header = getHeader())
         header->setBounds(0, 0, static_cast<int>(W), static_cast<int>(hh));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Basics/PluginProcessor.h"
+#include "LookAndFeel/UIMetrics.h"
+#include "LookAndFeel/UIMetricsOwner.h"
 #include "UI/Controls/ContainerBuilder.h"
 #include "UI/Controls/UIContainer.h"
 #include "UI/Overlays/ControlEditorOverlay.h"
@@ -24,9 +26,13 @@ class PresetManager;
 // refreshes controls, groups, the header and the undo state on a timer, and turns the header's and
 // the browser's requests into calls on the processor and its preset manager.
 //
+// The window keeps its own metrics (UIMetrics), which everything inside it lays out and draws with,
+// so that windows of several instances at different sizes do not disturb each other.
+//
 // Threads: parameterChanged runs on whatever thread changed the parameter and only writes the
 // groups' shared scalars; everything else runs on the message thread.
 class Editor : public juce::AudioProcessorEditor,
+               public UIMetricsOwner,
                public juce::AudioProcessorValueTreeState::Listener,
                public PluginHeaderDelegate,
                public UIContainerDelegate,
@@ -58,6 +64,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    const UIMetrics& getMetrics() const override { return metrics; }
 
     void setPreset(Preset* preset);
     void setPreset(juce::String name);
@@ -80,6 +87,8 @@ protected:
     // Whether the engine parameter at an id has this identifier (no allocation: any thread).
     bool isParameterNamed(int id, const juce::String& identifier) const;
 
+    // First, so that it exists before any child asks for it.
+    UIMetrics metrics;
     std::map<int, UIContainer*> controls;
     PluginProcessor& processor;
     PluginDesign* design;

@@ -15,9 +15,9 @@ void ButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& bu
     g.fillRect(button.getLocalBounds());
 }
 
-juce::Font ButtonLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
+juce::Font ButtonLookAndFeel::getTextButtonFont(juce::TextButton& button, int buttonHeight)
 {
-    auto font = getValueFont();
+    auto font = UIMetrics::of(&button).getValueFont();
     if (useProportionalFont)
         font = font.withHeight(0.9f * static_cast<float>(buttonHeight));
     return font;
@@ -44,6 +44,7 @@ juce::Rectangle<float> ButtonLookAndFeel::getToggleBox(float w, float h) const
 
 void ButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
+    const auto& metrics = UIMetrics::of(&button);
     const bool on = button.getToggleState();
     auto c = useCustomColours ? (on ? onBackgroundColour : offBackgroundColour) : mainColor;
     if (isGrey)
@@ -72,7 +73,7 @@ void ButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& 
         if (drawOutline)
         {
             g.setColour(c);
-            g.drawRect(box, getRectLineWidth());
+            g.drawRect(box, metrics.getRectLineWidth());
         }
         if (useCustomColours)
             g.setColour(offTextColour);
@@ -85,14 +86,14 @@ void ButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& 
         g.setColour(juce::Colours::white);
         auto p = makePictogram(button.getButtonText(), bw, bh);
         p.applyTransform(juce::AffineTransform::translation(box.getX(), box.getY()));
-        g.strokePath(p, juce::PathStrokeType(getLineWidth()));
+        g.strokePath(p, juce::PathStrokeType(metrics.getLineWidth()));
         return;
     }
 
     auto text = button.getButtonText();
     if (text.isEmpty())
         text = on ? onText : offText;
-    auto font = getValueFont();
+    auto font = metrics.getValueFont();
     if (useProportionalFont)
         font = font.withHeight(0.6f * static_cast<float>(button.getHeight()));
     g.setFont(font);

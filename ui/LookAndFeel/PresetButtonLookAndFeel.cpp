@@ -52,7 +52,7 @@ void PresetButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleBu
         g.setColour(highlight);
         g.drawRoundedRectangle(box.toFloat(), corner, 0.04f * static_cast<float>(box.getHeight()));
     }
-    auto font = CommonLookAndFeel::getValueFont();
+    auto font = UIMetrics::of(&button).getValueFont();
     font = font.withHeight(std::min(font.getHeight(), 0.8f * static_cast<float>(box.getHeight())));
     g.setFont(font);
     g.setColour(juce::Colours::white);

@@ -59,6 +59,7 @@ void SliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int wi
                                          juce::Slider& slider)
 {
     checkCache(slider, x, y, width, height);
+    const auto& metrics = UIMetrics::of(&slider);
     const bool vertical = style != juce::Slider::LinearHorizontal;
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
@@ -98,9 +99,9 @@ void SliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int wi
     }
 
     g.setColour(juce::Colours::white);
-    g.drawRect(fx, fy, fw, fh, getRectLineWidth());
+    g.drawRect(fx, fy, fw, fh, metrics.getRectLineWidth());
 
-    const auto baseFont = getValueFont();
+    const auto baseFont = metrics.getValueFont();
     const float unclamped = baseFont.getHeight();
     const auto font = baseFont.withHeight(std::min(unclamped, 0.45f * fw));
     const float fontHeight = font.getHeight();
@@ -130,18 +131,21 @@ void SliderLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
                                          juce::Slider& slider)
 {
     checkCache(slider, x, y, width, height);
+    const auto& metrics = UIMetrics::of(&slider);
     const float cx = static_cast<float>(x) + 0.5f * static_cast<float>(width);
     const float cy = static_cast<float>(y) + 0.5f * static_cast<float>(height);
     const float outer = knobOuterRadius(width, height);
-    const float margin = getVerticalMargin();
+    const float margin = metrics.getVerticalMargin();
     const float r = outer - margin;
     const float angle = startAngle + proportion * (endAngle - startAngle);
     const float pi = juce::MathConstants<float>::pi;
 
     if (valuePath.isEmpty())
     {
-        // Rotating the ellipse by pi puts the 36-degree opening at the bottom, where the dot sits.
-        valuePath.addCentredArc(cx, cy, r, r, pi, -0.9f * pi, 0.9f * pi, true);
+        // Drawn pointing down: the arc runs over the top from -0.9 pi to 0.9 pi (angles clockwise
+        // from twelve o'clock), which leaves the 36-degree opening at the bottom, where the dot sits.
+        // The rotation below then turns opening and dot together from six o'clock to the value.
+        valuePath.addCentredArc(cx, cy, r, r, 0.0f, -0.9f * pi, 0.9f * pi, true);
         const float d = 0.18f * r;
         valuePath.addEllipse(cx - 0.5f * d, cy + r - 2.0f * d, d, d);
         valuePath.applyTransform(juce::AffineTransform::rotation(angle - pi, cx, cy));
@@ -156,7 +160,7 @@ void SliderLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
         modulationPath.applyTransform(juce::AffineTransform::rotation(angle, cx, cy));
     }
 
-    const float lineWidth = getLineWidth();
+    const float lineWidth = metrics.getLineWidth();
     if (isGrey)
         g.setColour(mainColor.withAlpha(0.4f));
     else
@@ -171,7 +175,7 @@ void SliderLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
     g.strokePath(valuePath, juce::PathStrokeType(lineWidth));
 
     g.setColour(juce::Colours::white);
-    const auto baseFont = getValueFont();
+    const auto baseFont = metrics.getValueFont();
     const auto font = baseFont.withHeight(std::min(baseFont.getHeight(), 0.4f * static_cast<float>(height)));
     g.setFont(font);
     if (isImage)
@@ -229,7 +233,7 @@ void SliderLookAndFeel::drawImage(juce::Graphics& g, int x, int y, int width, in
         parseWaveformName(imageName, waves, duty);
         drawWaveForm(g, 0, 0, width, height, slider, waves, duty);
     }
-    g.strokePath(imagePath, juce::PathStrokeType(2.0f * getLineWidth()));
+    g.strokePath(imagePath, juce::PathStrokeType(2.0f * UIMetrics::of(&slider).getLineWidth()));
 }
 
 float SliderLookAndFeel::waveWeight(float v, int k, int n)

@@ -397,9 +397,10 @@ void PluginHeader::onPresetFav(Preset* preset)
 
 void PluginHeader::resized()
 {
-    const float hmf = CommonLookAndFeel::getHorizontalMargin();
+    const auto& metrics = UIMetrics::of(this);
+    const float hmf = metrics.getHorizontalMargin();
     const int hm = static_cast<int>(hmf);
-    const int vm = static_cast<int>(CommonLookAndFeel::getVerticalMargin());
+    const int vm = static_cast<int>(metrics.getVerticalMargin());
     const auto local = getLocalBounds();
     const int x = local.getX() + hm;
     const int y = local.getY() + vm;

@@ -107,8 +107,8 @@ void Section::colourControls(const std::vector<int>& except, bool hideSiblings)
 
 void Section::resized()
 {
-    const int v = static_cast<int>(CommonLookAndFeel::getVerticalMargin());
-    const int h = static_cast<int>(CommonLookAndFeel::getHorizontalMargin());
+    const int v = static_cast<int>(UIMetrics::of(this).getVerticalMargin());
+    const int h = static_cast<int>(UIMetrics::of(this).getHorizontalMargin());
     const auto bounds = getLocalBounds();
     contentArea = {bounds.getX() + v, bounds.getY() + h, std::max(0, bounds.getWidth() - 2 * v),
                    std::max(0, bounds.getHeight() - 2 * h)};
@@ -123,7 +123,7 @@ void Section::displayTitle()
         titleHeight = 0.0f;
         return;
     }
-    const auto font = CommonLookAndFeel::getTitleFont();
+    const auto font = UIMetrics::of(this).getTitleFont();
     titleLabel.setFont(font);
     titleHeight = font.getHeight() * 1.1f;
     titleLabel.setBounds(contentArea.getX(), contentArea.getY(), contentArea.getWidth(),

@@ -2,6 +2,7 @@
 
 ParameterBinding::~ParameterBinding()
 {
+    endGesture();
     if (tree != nullptr && listener != nullptr)
         tree->removeParameterListener(parameterId, listener);
 }
@@ -35,6 +36,29 @@ void ParameterBinding::write(float value) const
         *floatParameter = value;
     else if (host != nullptr)
         host->setValueNotifyingHost(host->convertTo0to1(value));
+}
+
+void ParameterBinding::writeAsGesture(float value)
+{
+    beginGesture();
+    write(value);
+    endGesture();
+}
+
+void ParameterBinding::beginGesture()
+{
+    if (host == nullptr || inGesture)
+        return;
+    inGesture = true;
+    host->beginChangeGesture();
+}
+
+void ParameterBinding::endGesture()
+{
+    if (host == nullptr || !inGesture)
+        return;
+    inGesture = false;
+    host->endChangeGesture();
 }
 
 void ParameterBinding::beginUndoTransaction() const

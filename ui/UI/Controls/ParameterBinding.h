@@ -29,7 +29,16 @@ public:
     // The parameter's value in its own units (0 when unbound).
     float getValue() const;
     // Writes a value in the parameter's own units and tells the host; does nothing when unbound.
+    // Call it inside a gesture (below): a host recording in touch or latch mode only takes values
+    // that arrive between the gesture's begin and end.
     void write(float value) const;
+    // A change made in one step (a click, a menu choice): begin, write, end.
+    void writeAsGesture(float value);
+    // A change that lasts (a drag): the host holds the parameter from begin to end. Begin while a
+    // gesture is open and end without one do nothing, so the host always sees pairs; a gesture
+    // still open when the binding goes is ended then.
+    void beginGesture();
+    void endGesture();
     // Opens a new undo transaction, so that the writes that follow undo as one step.
     void beginUndoTransaction() const;
 
@@ -38,4 +47,5 @@ private:
     juce::AudioProcessorValueTreeState::Listener* listener = nullptr;
     juce::String parameterId;
     juce::RangedAudioParameter* host = nullptr;
+    bool inGesture = false;
 };

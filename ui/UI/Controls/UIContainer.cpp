@@ -82,22 +82,22 @@ void UIContainer::setUseMargins(bool left, bool right, bool top, bool bottom)
 
 float UIContainer::getLeftMargin() const
 {
-    return useLeftMargin ? CommonLookAndFeel::getHorizontalMargin() : 0.0f;
+    return useLeftMargin ? UIMetrics::of(this).getHorizontalMargin() : 0.0f;
 }
 
 float UIContainer::getRightMargin() const
 {
-    return useRightMargin ? CommonLookAndFeel::getHorizontalMargin() : 0.0f;
+    return useRightMargin ? UIMetrics::of(this).getHorizontalMargin() : 0.0f;
 }
 
 float UIContainer::getTopMargin() const
 {
-    return useTopMargin ? CommonLookAndFeel::getVerticalMargin() : 0.0f;
+    return useTopMargin ? UIMetrics::of(this).getVerticalMargin() : 0.0f;
 }
 
 float UIContainer::getBottomMargin() const
 {
-    return useBottomMargin ? CommonLookAndFeel::getVerticalMargin() : 0.0f;
+    return useBottomMargin ? UIMetrics::of(this).getVerticalMargin() : 0.0f;
 }
 
 void UIContainer::setIconPath(IconPath* icon)
@@ -112,7 +112,7 @@ float UIContainer::getLabelHeight() const
 {
     if (!displayTitle)
         return 0.0f;
-    return CommonLookAndFeel::getValueFont().getHeight() * 1.2f;
+    return UIMetrics::of(this).getValueFont().getHeight() * 1.2f;
 }
 
 std::string UIContainer::convertStringForDisplay(std::string text)
@@ -137,12 +137,13 @@ void UIContainer::mouseDown(const juce::MouseEvent& event)
 
 void UIContainer::paint(juce::Graphics& g)
 {
-    const float lineWidth = CommonLookAndFeel::getLineWidth();
+    const auto& metrics = UIMetrics::of(this);
+    const float lineWidth = metrics.getLineWidth();
     if (sideLines.size() >= 2 && (sideLines[0] || sideLines[1]))
     {
         const float label = getLabelHeight();
         const float y = (static_cast<float>(getHeight()) - label) * 0.5f + label;
-        const float length = CommonLookAndFeel::getHorizontalMargin() * 0.8f;
+        const float length = metrics.getHorizontalMargin() * 0.8f;
         const float w = static_cast<float>(getWidth());
         juce::Path lines;
         if (sideLines[0])

@@ -10,7 +10,9 @@ class AboutOverlay : public Overlay
 {
 public:
     static constexpr const char* productName = "KORVEN Brimvale";
-    static constexpr const char* defaultVersion = "1.1.1";
+    // The version hosts read (the build's project version, given to the plug-in by JUCE), so that
+    // the window never shows another one.
+    static constexpr const char* defaultVersion = JucePlugin_VersionString;
     static constexpr const char* makerWebsite = "https://korven.audio";
 
     // appLogo: SVG drawing (not owned; may be null); transparentLogo: shown when there is no SVG.

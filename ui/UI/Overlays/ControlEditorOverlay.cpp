@@ -102,8 +102,12 @@ bool ControlEditorParameter::parseNumber(const juce::String& text, float& value)
 
 void ControlEditorParameter::assign(float plainValue)
 {
-    if (hostParameter != nullptr)
-        hostParameter->setValueNotifyingHost(hostParameter->convertTo0to1(plainValue));
+    if (hostParameter == nullptr)
+        return;
+    // A value typed in the panel reaches a host recording automation as one gesture.
+    hostParameter->beginChangeGesture();
+    hostParameter->setValueNotifyingHost(hostParameter->convertTo0to1(plainValue));
+    hostParameter->endChangeGesture();
 }
 
 void ControlEditorParameter::onConfirm()

@@ -25,8 +25,9 @@ std::int64_t floorToInt(double value)
     return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
 }
 
-// True with `percent` chance. rand() takes a lock in glibc, so it is only called when the outcome is
-// actually in doubt: at 100 % (the usual setting) and at 0 % the answer is known.
+// True with `percent` chance: round(percent x 10) >= rand() % 1001. rand() takes a lock in glibc, so
+// it is not called at 100 % (the usual setting), where the answer is known. At 0 % it is not: a draw
+// of 0 still fires, about one due tick in a thousand.
 bool chance(double percent)
 {
     const double threshold = std::round(percent * 10.0);

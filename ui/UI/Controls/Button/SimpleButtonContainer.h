@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel/ButtonLookAndFeel.h"
+#include "UI/Controls/Button/LeftClickButton.h"
 #include "UI/Controls/UIContainer.h"
 
 #include <string>
@@ -36,5 +37,5 @@ public:
 
 private:
     ButtonLookAndFeel look;
-    juce::TextButton button;
+    LeftClickButton<juce::TextButton> button;
 };

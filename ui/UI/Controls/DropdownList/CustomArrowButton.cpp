@@ -1,7 +1,7 @@
 #include "CustomArrowButton.h"
 
 CustomArrowButton::CustomArrowButton(const juce::String& name, float direction, juce::Colour arrowColour)
-    : juce::ArrowButton(name, direction, arrowColour), colour(arrowColour)
+    : LeftClickButton<juce::ArrowButton>(name, direction, arrowColour), colour(arrowColour)
 {
     path.addTriangle(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
     path.applyTransform(

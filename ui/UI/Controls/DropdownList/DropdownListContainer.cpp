@@ -129,7 +129,7 @@ void DropdownListContainer::stepBy(int direction)
         index = 0;
     currentIndex.store(index);
     if (boundParameter != nullptr)
-        binding.write(static_cast<float>(index));
+        binding.writeAsGesture(static_cast<float>(index));
     else
     {
         if (selectionDelegate != nullptr)
@@ -149,7 +149,7 @@ void DropdownListContainer::onDropdownItemSelected()
         if (binding.isBound() && static_cast<int>(std::lround(binding.getValue())) != index)
         {
             binding.beginUndoTransaction();
-            binding.write(static_cast<float>(index));
+            binding.writeAsGesture(static_cast<float>(index));
         }
     }
     else
@@ -263,7 +263,7 @@ void DropdownListContainer::setIsGrey(bool grey)
 void DropdownListContainer::resized()
 {
     UIContainer::resized();
-    const float l = CommonLookAndFeel::getLineWidth();
+    const float l = UIMetrics::of(this).getLineWidth();
     const float width = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight()) - labelHeight;
     const float a = arrows ? std::min({18.0f * l, 0.8f * h, 0.25f * width}) : 0.0f;
@@ -276,5 +276,5 @@ void DropdownListContainer::resized()
     label.setBounds(centre);
     imageComponent.setBounds(centre);
     comboBox.setBounds(0, top, getWidth(), static_cast<int>(h));
-    label.setFont(CommonLookAndFeel::getValueFont());
+    label.setFont(UIMetrics::of(this).getValueFont());
 }

@@ -77,7 +77,7 @@ juce::Rectangle<float> PeakMeterView::columnFor(int channel, int channelCount, f
     int used = static_cast<int>(width);
     if (!isHorizontal && forceAdapt)
         used = static_cast<int>(static_cast<float>(used) * 0.6f);
-    const float gap = 2.0f * CommonLookAndFeel::getLineWidth();
+    const float gap = 2.0f * UIMetrics::of(this).getLineWidth();
     const float b = (static_cast<float>(used) - static_cast<float>(channelCount - 1) * gap) /
                     static_cast<float>(channelCount);
     const float x =

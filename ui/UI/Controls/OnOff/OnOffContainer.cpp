@@ -66,7 +66,7 @@ void OnOffContainer::updateState()
     const bool wasOn = on.load();
     on.store(!wasOn);
     button.setToggleState(!wasOn, juce::dontSendNotification);
-    binding.write(wasOn ? 0.0f : 1.0f);
+    binding.writeAsGesture(wasOn ? 0.0f : 1.0f);
 }
 
 void OnOffContainer::setMainColor(juce::Colour colour)

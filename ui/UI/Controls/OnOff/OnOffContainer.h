@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel/ButtonLookAndFeel.h"
+#include "UI/Controls/Button/LeftClickButton.h"
 #include "UI/Controls/ParameterBinding.h"
 #include "UI/Controls/UIContainer.h"
 
@@ -41,7 +42,7 @@ public:
 
 private:
     ButtonLookAndFeel look;
-    juce::ToggleButton button;
+    LeftClickButton<juce::ToggleButton> button;
     std::atomic<bool> pending{false};
     bool forceSmall = false;
     std::atomic<bool> on{false};

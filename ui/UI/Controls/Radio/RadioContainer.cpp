@@ -22,7 +22,7 @@ RadioContainer::~RadioContainer()
 
 void RadioContainer::addButton(int value, const std::string& text)
 {
-    auto button = std::make_unique<juce::ToggleButton>(juce::String(text));
+    auto button = std::make_unique<LeftClickButton<juce::ToggleButton>>(juce::String(text));
     button->setLookAndFeel(&sharedLook);
     button->setRadioGroupId(1);
     button->setClickingTogglesState(true);
@@ -65,7 +65,7 @@ void RadioContainer::updateState(juce::Button* button, int value)
     const float written = isNormalised && count > 1
                               ? static_cast<float>(value) / static_cast<float>(count - 1)
                               : static_cast<float>(value);
-    binding.write(written);
+    binding.writeAsGesture(written);
 }
 
 void RadioContainer::setMainColor(juce::Colour colour)
@@ -126,7 +126,7 @@ void RadioContainer::resized()
     const int n = static_cast<int>(buttons.size());
     if (n == 0)
         return;
-    const float gap = CommonLookAndFeel::getRectLineWidth();
+    const float gap = UIMetrics::of(this).getRectLineWidth();
     const float left = getLeftMargin();
     const float right = getRightMargin();
     const float top = getTopMargin();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel/ButtonLookAndFeel.h"
+#include "UI/Controls/Button/LeftClickButton.h"
 #include "UI/Controls/ParameterBinding.h"
 #include "UI/Controls/UIContainer.h"
 

@@ -47,6 +47,8 @@ void StepSequencerStep::mouseDown(const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown() || !binding.isBound())
         return;
     binding.beginUndoTransaction();
+    // Press, drag and release are one gesture for the host.
+    binding.beginGesture();
     dragged = false;
     wasOn = binding.getValue() > binding.getHostParameter()->getNormalisableRange().start;
 }
@@ -66,10 +68,9 @@ void StepSequencerStep::mouseDrag(const juce::MouseEvent& event)
 
 void StepSequencerStep::mouseUp(const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown() || !binding.isBound())
-        return;
-    if (!dragged)
+    if (!event.mods.isRightButtonDown() && binding.isBound() && !dragged)
         setValueFromProportion(wasOn ? 0.0f : 1.0f);
+    binding.endGesture();
 }
 
 void StepSequencerStep::paint(juce::Graphics& g)
@@ -83,7 +84,7 @@ void StepSequencerStep::paint(juce::Graphics& g)
     g.setColour(colour.withAlpha(0.4f));
     g.fillRect(0.0f, (1.0f - v) * h, w, v * h);
     g.setColour(colour);
-    g.drawRect(0.0f, 0.0f, w, h, CommonLookAndFeel::getLineWidth());
+    g.drawRect(0.0f, 0.0f, w, h, UIMetrics::of(this).getLineWidth());
     g.setColour(juce::Colours::white.withAlpha(blinkAlpha));
     g.fillRect(getLocalBounds());
 }
