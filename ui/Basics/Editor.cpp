@@ -142,8 +142,8 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
         setSize(static_cast<int>(processor.storedWidth), static_cast<int>(processor.storedHeight));
     else
     {
-        // The process-wide metrics are only read by code outside the window's own metrics (the
-        // preset browser's list and layout still are); they follow the last window opened.
+        // The process-wide metrics serve what is drawn outside any window's component tree (pop-up
+        // menus are windows of their own); they follow the last window opened.
         CommonLookAndFeel::initValues(h, processor.hasKeyboard(), hasPageSelector);
         setSize(static_cast<int>(w), static_cast<int>(h));
         processor.storedWidth = w;
@@ -443,7 +443,7 @@ void Editor::resized()
     const float W = static_cast<float>(getWidth());
     const float H = static_cast<float>(getHeight());
     metrics.setCurrentWindowHeight(H);
-    CommonLookAndFeel::setCurrentWindowHeight(H); // for the readers of the process-wide metrics
+    CommonLookAndFeel::setCurrentWindowHeight(H); // for pop-up menus, outside the window's tree
     const float hh = metrics.getHeaderHeight();
     const float ps = metrics.getPageSelectorHeight();
     const float kb = metrics.getKeyboardHeight();

@@ -1,8 +1,8 @@
 #include "BrowserListBox.h"
 
 #include "FontData.h"
-#include "LookAndFeel/CommonLookAndFeel.h"
 #include "LookAndFeel/Korven.h"
+#include "LookAndFeel/UIMetrics.h"
 #include "Preset/Preset.h"
 #include "Preset/PresetDirectory.h"
 #include "Preset/PresetPackPath.h"
@@ -35,7 +35,7 @@ void BrowserItemButton::paintButton(juce::Graphics& g, bool highlighted, bool)
         return;
     const float h = static_cast<float>(getHeight());
     const float w = static_cast<float>(getWidth());
-    const juce::PathStrokeType stroke(CommonLookAndFeel::getLineWidth(), juce::PathStrokeType::curved,
+    const juce::PathStrokeType stroke(UIMetrics::of(this).getLineWidth(), juce::PathStrokeType::curved,
                                       juce::PathStrokeType::butt);
     g.setColour(juce::Colours::white);
 

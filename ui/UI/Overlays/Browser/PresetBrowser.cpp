@@ -1,7 +1,7 @@
 #include "PresetBrowser.h"
 
-#include "LookAndFeel/CommonLookAndFeel.h"
 #include "LookAndFeel/Korven.h"
+#include "LookAndFeel/UIMetrics.h"
 #include "Preset/Preset.h"
 #include "Preset/PresetDirectory.h"
 
@@ -217,7 +217,7 @@ void PresetBrowser::resized()
     const float H = static_cast<float>(content.getHeight());
     const float d = 0.03f * H;
     const float u = 0.89f * H;
-    const float m = CommonLookAndFeel::getHorizontalMargin();
+    const float m = UIMetrics::of(this).getHorizontalMargin();
 
     packInfoView.setBounds(truncated(X + d / 2, Y + d / 2, 0.3f * W - d, 0.97f * H));
     const float L = showPackInfo ? X + 0.3f * W : X;
