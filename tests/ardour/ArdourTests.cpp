@@ -1,0 +1,331 @@
+// The built LV2 and VST3 inside Ardour 7, headless, as a user would meet them: a stereo track with the
+// plug-in on it in a 48 kHz session, exported. The kick must land on Ardour's beat grid, follow a
+// tempo change, duck a noise track, stay out of the main output when ghosted, and the plug-in's
+// settings must survive a saved and reopened session.
+
+#include "ArdourHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace ArdourHarness;
+
+namespace
+{
+
+constexpr double kSampleRate = 48000.0;
+// A kick starts where the signal rises above this after at least kSilence quieter samples. The
+// default kick has died away long before the next beat, even at 140 BPM.
+constexpr float kThreshold = 1.0e-6f;
+constexpr int kSilence = 480;
+
+struct TempoPoint
+{
+    double bpm;
+    int quarter; // where this tempo starts, in quarter notes from the session start
+};
+
+// Sample positions of every quarter note before `length`, from Ardour's tempo map of constant
+// tempos (4/4 throughout).
+double tempoAt(const std::vector<TempoPoint>& tempoMap, int quarter)
+{
+    double bpm = tempoMap.front().bpm;
+    for (const auto& point : tempoMap)
+        if (point.quarter <= quarter)
+            bpm = point.bpm;
+    return bpm;
+}
+
+std::vector<double> beatGrid(const std::vector<TempoPoint>& tempoMap, int64_t length)
+{
+    std::vector<double> grid;
+    double sample = 0.0;
+    for (int quarter = 0; sample < static_cast<double>(length); ++quarter)
+    {
+        grid.push_back(sample);
+        sample += 60.0 / tempoAt(tempoMap, quarter) * kSampleRate;
+    }
+    return grid;
+}
+
+// The length of `quarters` quarter notes from the session start, rounded up to a whole sample.
+int64_t samplesOf(const std::vector<TempoPoint>& tempoMap, int quarters)
+{
+    double sample = 0.0;
+    for (int quarter = 0; quarter < quarters; ++quarter)
+        sample += 60.0 / tempoAt(tempoMap, quarter) * kSampleRate;
+    return static_cast<int64_t>(std::ceil(sample));
+}
+
+// First sample of every hit: |x| above the threshold after kSilence samples below it, on any channel.
+std::vector<int64_t> onsets(const Audio& audio)
+{
+    std::vector<int64_t> found;
+    int64_t quiet = kSilence;
+    for (size_t i = 0; i < audio.length(); ++i)
+    {
+        float level = 0.0f;
+        for (const auto& channel : audio.channels)
+            level = std::max(level, std::abs(channel[i]));
+        if (level > kThreshold)
+        {
+            if (quiet >= kSilence)
+                found.push_back(static_cast<int64_t>(i));
+            quiet = 0;
+        }
+        else
+        {
+            ++quiet;
+        }
+    }
+    return found;
+}
+
+// Root mean square over [begin, end) of every channel together, in decibels.
+double rmsDb(const Audio& audio, int64_t begin, int64_t end)
+{
+    begin = std::clamp<int64_t>(begin, 0, static_cast<int64_t>(audio.length()));
+    end = std::clamp<int64_t>(end, begin, static_cast<int64_t>(audio.length()));
+    double sum = 0.0;
+    int64_t count = 0;
+    for (const auto& channel : audio.channels)
+    {
+        for (auto i = begin; i < end; ++i)
+            sum += static_cast<double>(channel[static_cast<size_t>(i)]) * channel[static_cast<size_t>(i)];
+        count += end - begin;
+    }
+    return count == 0 ? -200.0 : 10.0 * std::log10(std::max(sum / static_cast<double>(count), 1.0e-20));
+}
+
+double rmsDb(const Audio& audio)
+{
+    return rmsDb(audio, 0, static_cast<int64_t>(audio.length()));
+}
+
+float peakOf(const Audio& audio, int64_t begin, int64_t end)
+{
+    float peak = 0.0f;
+    for (const auto& channel : audio.channels)
+        for (auto i = std::max<int64_t>(begin, 0); i < std::min<int64_t>(end, static_cast<int64_t>(channel.size())); ++i)
+            peak = std::max(peak, std::abs(channel[static_cast<size_t>(i)]));
+    return peak;
+}
+
+// Every expected beat must have a kick starting within ±1 sample of it, and no kick may start
+// anywhere else. Prints each hit's offset from the grid, so a failing run shows how far off it is.
+void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, const std::string& label)
+{
+    const auto found = onsets(audio);
+    std::string table = label + ": kick onsets against Ardour's beat grid (samples)\n";
+    int missing = 0;
+    int offGrid = 0;
+    for (size_t beat = 0; beat < grid.size(); ++beat)
+    {
+        const double expected = grid[beat];
+        // The onset nearest this beat, if one lies within half a beat of it.
+        const double halfBeat = (beat + 1 < grid.size() ? grid[beat + 1] - expected : expected - grid[beat - 1]) / 2;
+        const auto nearest = std::min_element(found.begin(), found.end(), [&](int64_t a, int64_t b)
+                                              { return std::abs(a - expected) < std::abs(b - expected); });
+        char line[160];
+        if (nearest == found.end() || std::abs(static_cast<double>(*nearest) - expected) >= halfBeat)
+        {
+            ++missing;
+            std::snprintf(line, sizeof(line), "  beat %2zu at %9.1f: no kick\n", beat, expected);
+        }
+        else
+        {
+            const double offset = static_cast<double>(*nearest) - expected;
+            if (std::abs(offset) > 1.0)
+                ++offGrid;
+            std::snprintf(line, sizeof(line), "  beat %2zu at %9.1f: onset %8lld, offset %+6.1f\n", beat, expected,
+                          static_cast<long long>(*nearest), offset);
+        }
+        table += line;
+    }
+    std::printf("%s", table.c_str());
+    EXPECT_EQ(missing, 0) << label << ": beats without a kick\n" << table;
+    EXPECT_EQ(offGrid, 0) << label << ": kicks more than 1 sample off the grid\n" << table;
+    EXPECT_EQ(found.size(), grid.size()) << label << ": kicks found, against beats\n" << table;
+}
+
+std::string caseName(Format format, const std::string& name)
+{
+    return std::string(nameOf(format)) + "_" + name;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Kicks on Ardour's beat grid: a silent track and the default preset, whose kick falls on every beat.
+
+struct GridCase
+{
+    std::string name;
+    std::vector<TempoPoint> tempoMap;
+    int quarters; // the export's length
+};
+
+const GridCase kGridCases[] = {
+    {"128bpm", {{128.0, 0}}, 32},
+    {"97bpm", {{97.0, 0}}, 32},
+    // At 120 BPM bar 3 starts at 192000 samples, inside one of Ardour's blocks.
+    {"120to140AtBar3", {{120.0, 0}, {140.0, 8}}, 24},
+};
+
+class ArdourGrid : public ::testing::TestWithParam<std::tuple<Format, GridCase>>
+{
+};
+
+TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
+{
+    const auto& [format, testCase] = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+
+    const auto length = samplesOf(testCase.tempoMap, testCase.quarters);
+    juce::String tempo;
+    for (const auto& point : testCase.tempoMap)
+        tempo << (tempo.isEmpty() ? "" : ",") << juce::String(point.bpm) << "@" << point.quarter;
+    const auto run = home.run("kicks", format, {"kicks=" + juce::String(length) + ":" + tempo});
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    std::printf("%s: Ardour ran for %.1f s\n", caseName(format, testCase.name).c_str(), run.seconds);
+
+    const auto audio = run.exported("kicks");
+    ASSERT_TRUE(audio.has_value());
+    ASSERT_EQ(audio->sampleRate, kSampleRate);
+    ASSERT_EQ(static_cast<int64_t>(audio->length()), length);
+    expectKicksOnGrid(*audio, beatGrid(testCase.tempoMap, length), caseName(format, testCase.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourGrid,
+                         ::testing::Combine(::testing::Values(Format::LV2, Format::VST3),
+                                            ::testing::ValuesIn(kGridCases)),
+                         [](const auto& test)
+                         { return caseName(std::get<0>(test.param), std::get<1>(test.param).name); });
+
+// ---------------------------------------------------------------------------------------------------
+// A noise track, ducked by the kick; with GhostMode the main output carries the ducking only.
+
+class ArdourDucking : public ::testing::TestWithParam<Format>
+{
+};
+
+TEST_P(ArdourDucking, NoiseIsDuckedAfterEveryKickAndGhostModeKeepsTheKickOut)
+{
+    const auto format = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+
+    constexpr double bpm = 128.0;
+    constexpr int beats = 8;
+    const int64_t beat = static_cast<int64_t>(60.0 / bpm * kSampleRate); // 22500, exact
+    const int64_t length = beats * beat;
+    const auto run = home.run("duck", format, {juce::String(length), juce::String(bpm)});
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
+
+    const auto dry = run.exported("dry");
+    const auto ducked = run.exported("duck");
+    const auto ghost = run.exported("ghost");
+    ASSERT_TRUE(dry.has_value() && ducked.has_value() && ghost.has_value());
+    const double dryDb = rmsDb(*dry);
+    // Ardour's noise generator plays at -18 dBFS peak; its level must not depend on the plug-in.
+    ASSERT_GT(dryDb, -30.0);
+    ASSERT_LT(dryDb, -20.0);
+
+    const auto ms = [](double milliseconds) { return static_cast<int64_t>(milliseconds * kSampleRate / 1000.0); };
+    std::string table = std::string(nameOf(format)) + ": ghosted noise against the dry noise (dB)\n";
+    for (int k = 1; k < beats; ++k)
+    {
+        const int64_t at = k * beat;
+        // The kick pulls the track down within the attack time and keeps it down while it sounds...
+        const double down = rmsDb(*ghost, at + ms(20), at + ms(60)) - dryDb;
+        // ... and by the next beat the track is back (release 100 ms; a beat lasts 469 ms).
+        const double back = rmsDb(*ghost, at + beat - ms(60), at + beat) - dryDb;
+        // Without GhostMode the kick itself sits in the main output at full scale.
+        const float kick = peakOf(*ducked, at, at + ms(60));
+        char line[120];
+        std::snprintf(line, sizeof(line), "  beat %d: ducked %+6.1f, recovered %+5.1f, kick peak %.2f\n", k, down,
+                      back, kick);
+        table += line;
+        EXPECT_LT(down, -12.0) << "beat " << k;
+        EXPECT_GT(back, -1.5) << "beat " << k;
+        EXPECT_LT(back, 0.5) << "beat " << k;
+        EXPECT_GT(kick, 0.5f) << "beat " << k;
+    }
+    std::printf("%s", table.c_str());
+
+    // No kick in the ghosted output: nothing there is louder than the noise itself.
+    EXPECT_LE(peakOf(*ghost, 0, length), peakOf(*dry, 0, length) * 1.01f) << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourDucking, ::testing::Values(Format::LV2, Format::VST3),
+                         [](const auto& test) { return std::string(nameOf(test.param)); });
+
+// ---------------------------------------------------------------------------------------------------
+// Settings changed through Ardour's automation controls survive save, close and reopen.
+
+class ArdourState : public ::testing::TestWithParam<Format>
+{
+};
+
+TEST_P(ArdourState, SettingsSurviveAReopenedSession)
+{
+    const auto format = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+
+    // Positions on each control's own travel (0 = bottom, 1 = top): the make-up gain at its top is
+    // +12 dB; a kick on the third step of every beat; the lowest kick tuning.
+    const juce::StringArray settings{"CompressorMakeUp=1", "Step03=1", "KickTune=0"};
+    const int64_t length = 4 * 22500;
+    juce::StringArray arguments{juce::String(length), "128"};
+    arguments.addArray(settings);
+    const auto run = home.run("state", format, arguments);
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
+
+    // What Ardour shows for each control, as set and after the reopening.
+    const auto set = run.values("set");
+    const auto reloaded = run.values("reloaded");
+    for (const auto& setting : settings)
+    {
+        const auto name = setting.upToFirstOccurrenceOf("=", false, false);
+        const double wanted = setting.fromFirstOccurrenceOf("=", false, false).getDoubleValue();
+        ASSERT_EQ(set.count(name), 1u) << run.summary();
+        ASSERT_EQ(reloaded.count(name), 1u) << run.summary();
+        EXPECT_NEAR(set.at(name), wanted, 1.0e-3) << name << " as set";
+        EXPECT_NEAR(reloaded.at(name), wanted, 1.0e-3) << name << " after the session was reopened";
+    }
+
+    const auto defaultNoise = run.exported("default-noise");
+    const auto setNoise = run.exported("set-noise");
+    const auto reloadedNoise = run.exported("reloaded-noise");
+    const auto setKick = run.exported("set-kick");
+    const auto reloadedKick = run.exported("reloaded-kick");
+    ASSERT_TRUE(defaultNoise && setNoise && reloadedNoise && setKick && reloadedKick);
+
+    // The make-up gain is applied, and still applied after the reopening. The noise itself is random,
+    // so levels are compared, not samples.
+    const double gain = rmsDb(*setNoise) - rmsDb(*defaultNoise);
+    const double gainReloaded = rmsDb(*reloadedNoise) - rmsDb(*defaultNoise);
+    std::printf("%s: make-up as set %+.2f dB, after reopening %+.2f dB\n", nameOf(format), gain, gainReloaded);
+    EXPECT_NEAR(gain, 12.0, 0.5);
+    EXPECT_NEAR(gainReloaded, gain, 0.2);
+
+    // The kick alone is deterministic: the reopened session renders it sample for sample.
+    ASSERT_EQ(setKick->length(), reloadedKick->length());
+    float difference = 0.0f;
+    for (size_t c = 0; c < setKick->channels.size(); ++c)
+        for (size_t i = 0; i < setKick->length(); ++i)
+            difference = std::max(difference, std::abs(setKick->channels[c][i] - reloadedKick->channels[c][i]));
+    EXPECT_LT(difference, 1.0e-4f) << "the reopened session renders another kick";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourState, ::testing::Values(Format::LV2, Format::VST3),
+                         [](const auto& test) { return std::string(nameOf(test.param)); });
+
+} // namespace
