@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -18,13 +19,15 @@ namespace ArdourHarness
 namespace
 {
 
-// The id of tests/ardour/export/brimvale-float.preset, which the session script asks for.
-constexpr const char* kExportPresetFile = "brimvale-float.preset";
+// Ardour's export preset and format for the session script's exports (tests/ardour/export).
+const char* const kExportFiles[] = {"brimvale-float.preset", "brimvale-float.format"};
 
 // Ardour starts in a few seconds and exports faster than real time; a run that takes this long is
 // stuck.
 constexpr int kRunTimeoutSeconds = 150;
 constexpr int kScanTimeoutSeconds = 60;
+// How many times a run that Ardour itself crashed in is made (see run()).
+constexpr int kAttempts = 4;
 
 juce::File vst3Bundle()
 {
@@ -62,7 +65,8 @@ std::optional<Audio> readWav(const juce::File& file)
     Audio audio;
     audio.sampleRate = reader->sampleRate;
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-        audio.channels.emplace_back(buffer.getReadPointer(c), buffer.getReadPointer(c) + buffer.getNumSamples());
+        audio.channels.emplace_back(buffer.getReadPointer(c),
+                                    buffer.getReadPointer(c) + buffer.getNumSamples());
     return audio;
 }
 
@@ -152,9 +156,11 @@ ArdourHome::ArdourHome()
     auto* option = config.createNewChildElement("Config")->createNewChildElement("Option");
     option->setAttribute("name", "plugin-path-vst3");
     option->setAttribute("value", vst3Folder.getFullPathName());
-    if (!config.writeTo(home.getChildFile(".config/ardour7/config")) ||
-        !sourceFolder().getChildFile("export").getChildFile(kExportPresetFile).copyFileTo(
-            home.getChildFile(".config/ardour7/export").getChildFile(kExportPresetFile)))
+    bool written = config.writeTo(home.getChildFile(".config/ardour7/config"));
+    for (const auto* file : kExportFiles)
+        written = written && sourceFolder().getChildFile("export").getChildFile(file).copyFileTo(
+                                 home.getChildFile(".config/ardour7/export").getChildFile(file));
+    if (!written)
     {
         ADD_FAILURE() << "cannot write Ardour's configuration into " << home.getFullPathName();
         return;
@@ -190,7 +196,8 @@ int ArdourHome::runProgram(const juce::StringArray& argv, const juce::File& log,
         {"XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toStdString()},
         {"XDG_CACHE_HOME", home.getChildFile(".cache").getFullPathName().toStdString()},
         {"XDG_STATE_HOME", home.getChildFile(".local/state").getFullPathName().toStdString()},
-        {"LD_LIBRARY_PATH", juce::File(BRIMVALE_ARDOUR_VST3_SCANNER).getParentDirectory().getFullPathName().toStdString()}};
+        {"LD_LIBRARY_PATH",
+         juce::File(BRIMVALE_ARDOUR_VST3_SCANNER).getParentDirectory().getFullPathName().toStdString()}};
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const std::string text(*entry);
@@ -251,19 +258,37 @@ int ArdourHome::runProgram(const juce::StringArray& argv, const juce::File& log,
 Run ArdourHome::run(const juce::String& command, Format format, const juce::StringArray& arguments)
 {
     Run result;
-    result.folder = root.getChildFile("run-" + juce::String(++runs) + "-" + command + "-" + nameOf(format));
-    result.folder.createDirectory();
+    for (int attempt = 1; attempt <= kAttempts; ++attempt)
+    {
+        const auto name = "run-" + juce::String(++runs) + "-" + command + "-" + nameOf(format);
+        result.folder = root.getChildFile(name);
+        result.folder.createDirectory();
 
-    juce::StringArray argv{BRIMVALE_ARDOUR_LUA,
-                           sourceFolder().getChildFile("lua/brimvale_session.lua").getFullPathName(), command,
-                           nameOf(format), result.folder.getFullPathName()};
-    argv.addArray(arguments);
+        juce::StringArray argv{BRIMVALE_ARDOUR_LUA,
+                               sourceFolder().getChildFile("lua/brimvale_session.lua").getFullPathName(),
+                               command, nameOf(format), result.folder.getFullPathName()};
+        argv.addArray(arguments);
 
-    const auto log = root.getChildFile("run-" + juce::String(runs) + ".log");
-    const auto started = std::chrono::steady_clock::now();
-    result.exitCode = runProgram(argv, log, kRunTimeoutSeconds, result.timedOut);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.output = log.loadFileAsString();
+        const auto log = root.getChildFile(name + ".log");
+        const auto started = std::chrono::steady_clock::now();
+        result.timedOut = false;
+        result.exitCode = runProgram(argv, log, kRunTimeoutSeconds, result.timedOut);
+        result.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result.output = log.loadFileAsString();
+        result.attempts = attempt;
+
+        // Ardour 7.3's export still corrupts its heap now and then, also in sessions without any
+        // plug-in (glibc then aborts it in a later export or when the session closes): a few runs in
+        // a hundred with the broadcast chunk off, one in three with it on. A run that Ardour did not
+        // finish because it died of a signal is made again, from scratch; anything else, also a
+        // script error, is the result. A plug-in that crashes Ardour crashes every attempt.
+        const bool crashed =
+            !result.timedOut && result.exitCode > 128 && !result.output.contains("BRIMVALE DONE");
+        if (!crashed)
+            break;
+        std::printf("Ardour died of signal %d in attempt %d of %d: %s\n", result.exitCode - 128, attempt,
+                    kAttempts, result.summary().replace("\n", " | ").toRawUTF8());
+    }
     return result;
 }
 

@@ -41,7 +41,9 @@ struct Run
     bool timedOut = false;
     juce::String output;
     juce::File folder;
+    // Wall time of every attempt together, and how many attempts Ardour needed (see ArdourHome::run).
     double seconds = 0.0;
+    int attempts = 0;
 
     // True when the script printed BRIMVALE DONE and exited cleanly.
     bool succeeded() const;
@@ -66,7 +68,8 @@ public:
 
     bool isReady() const { return ready; }
 
-    // Runs `ardour7-lua brimvale_session.lua COMMAND FORMAT OUTDIR ARGS...` in a fresh output folder.
+    // Runs `ardour7-lua brimvale_session.lua COMMAND FORMAT OUTDIR ARGS...` in a fresh output folder,
+    // again when Ardour crashed.
     Run run(const juce::String& command, Format format, const juce::StringArray& arguments);
 
 private:

@@ -111,7 +111,8 @@ float peakOf(const Audio& audio, int64_t begin, int64_t end)
 {
     float peak = 0.0f;
     for (const auto& channel : audio.channels)
-        for (auto i = std::max<int64_t>(begin, 0); i < std::min<int64_t>(end, static_cast<int64_t>(channel.size())); ++i)
+        for (auto i = std::max<int64_t>(begin, 0);
+             i < std::min<int64_t>(end, static_cast<int64_t>(channel.size())); ++i)
             peak = std::max(peak, std::abs(channel[static_cast<size_t>(i)]));
     return peak;
 }
@@ -128,8 +129,10 @@ void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, cons
     {
         const double expected = grid[beat];
         // The onset nearest this beat, if one lies within half a beat of it.
-        const double halfBeat = (beat + 1 < grid.size() ? grid[beat + 1] - expected : expected - grid[beat - 1]) / 2;
-        const auto nearest = std::min_element(found.begin(), found.end(), [&](int64_t a, int64_t b)
+        const double halfBeat =
+            (beat + 1 < grid.size() ? grid[beat + 1] - expected : expected - grid[beat - 1]) / 2;
+        const auto nearest = std::min_element(found.begin(), found.end(),
+                                              [&](int64_t a, int64_t b)
                                               { return std::abs(a - expected) < std::abs(b - expected); });
         char line[160];
         if (nearest == found.end() || std::abs(static_cast<double>(*nearest) - expected) >= halfBeat)
@@ -142,8 +145,8 @@ void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, cons
             const double offset = static_cast<double>(*nearest) - expected;
             if (std::abs(offset) > 1.0)
                 ++offGrid;
-            std::snprintf(line, sizeof(line), "  beat %2zu at %9.1f: onset %8lld, offset %+6.1f\n", beat, expected,
-                          static_cast<long long>(*nearest), offset);
+            std::snprintf(line, sizeof(line), "  beat %2zu at %9.1f: onset %8lld, offset %+6.1f\n", beat,
+                          expected, static_cast<long long>(*nearest), offset);
         }
         table += line;
     }
@@ -229,32 +232,53 @@ TEST_P(ArdourDucking, NoiseIsDuckedAfterEveryKickAndGhostModeKeepsTheKickOut)
 
     const auto dry = run.exported("dry");
     const auto ducked = run.exported("duck");
+    const auto kick = run.exported("kick");
     const auto ghost = run.exported("ghost");
-    ASSERT_TRUE(dry.has_value() && ducked.has_value() && ghost.has_value());
+    ASSERT_TRUE(dry && ducked && kick && ghost);
     const double dryDb = rmsDb(*dry);
     // Ardour's noise generator plays at -18 dBFS peak; its level must not depend on the plug-in.
     ASSERT_GT(dryDb, -30.0);
     ASSERT_LT(dryDb, -20.0);
 
-    const auto ms = [](double milliseconds) { return static_cast<int64_t>(milliseconds * kSampleRate / 1000.0); };
+    // The default preset's ducker: threshold -10 dB, ratio 30; the excess of the kick's level over
+    // the threshold is divided by the ratio, and the track gets the square of that gain. At the kick's
+    // peak this is as deep as the track can go (about -18.5 dB); the kick's peak is brief and the gain
+    // slews (10 ms attack), so the track gets at least half of that depth in decibels.
+    const auto deepestAllowedDb = [](double kickPeak)
+    {
+        const double threshold = std::pow(10.0, -10.0 / 20.0);
+        const double gain = std::min(1.0, ((kickPeak - threshold) / 30.0 + threshold) / kickPeak);
+        return 40.0 * std::log10(gain);
+    };
+    const auto ms = [](double milliseconds)
+    { return static_cast<int64_t>(milliseconds * kSampleRate / 1000.0); };
+
     std::string table = std::string(nameOf(format)) + ": ghosted noise against the dry noise (dB)\n";
     for (int k = 1; k < beats; ++k)
     {
         const int64_t at = k * beat;
-        // The kick pulls the track down within the attack time and keeps it down while it sounds...
-        const double down = rmsDb(*ghost, at + ms(20), at + ms(60)) - dryDb;
-        // ... and by the next beat the track is back (release 100 ms; a beat lasts 469 ms).
+        const float kickPeak = peakOf(*kick, at - 2, at + ms(100));
+        const double expected = kickPeak > 0.0f ? deepestAllowedDb(kickPeak) : 0.0;
+        // The ghosted track's quietest 5 ms in the first 100 ms after the beat...
+        double deepest = 0.0;
+        for (auto from = at; from < at + ms(100); from += ms(5))
+            deepest = std::min(deepest, rmsDb(*ghost, from, from + ms(5)) - dryDb);
+        // ... and the track back by the next beat (release 100 ms; a beat lasts 469 ms).
         const double back = rmsDb(*ghost, at + beat - ms(60), at + beat) - dryDb;
-        // Without GhostMode the kick itself sits in the main output at full scale.
-        const float kick = peakOf(*ducked, at, at + ms(60));
-        char line[120];
-        std::snprintf(line, sizeof(line), "  beat %d: ducked %+6.1f, recovered %+5.1f, kick peak %.2f\n", k, down,
-                      back, kick);
+        // Without GhostMode the kick itself is in the main output.
+        const float mainPeak = peakOf(*ducked, at - 2, at + ms(100));
+        char line[160];
+        std::snprintf(
+            line, sizeof(line),
+            "  beat %d: kick peak %.2f, deepest %+6.1f (law %+6.1f), recovered %+5.1f, main peak %.2f\n", k,
+            kickPeak, deepest, expected, back, mainPeak);
         table += line;
-        EXPECT_LT(down, -12.0) << "beat " << k;
+        EXPECT_GT(kickPeak, 0.5f) << "beat " << k << ": no kick";
+        EXPECT_GT(deepest, expected - 1.5) << "beat " << k << ": deeper than the ducker's law allows";
+        EXPECT_LT(deepest, expected / 2.0) << "beat " << k << ": not ducked as deep as the kick asks";
         EXPECT_GT(back, -1.5) << "beat " << k;
         EXPECT_LT(back, 0.5) << "beat " << k;
-        EXPECT_GT(kick, 0.5f) << "beat " << k;
+        EXPECT_GT(mainPeak, 0.8f * kickPeak) << "beat " << k;
     }
     std::printf("%s", table.c_str());
 
@@ -278,12 +302,16 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     ArdourHome home;
     ASSERT_TRUE(home.isReady());
 
-    // Positions on each control's own travel (0 = bottom, 1 = top): the make-up gain at its top is
-    // +12 dB; a kick on the third step of every beat; the lowest kick tuning.
-    const juce::StringArray settings{"CompressorMakeUp=1", "Step03=1", "KickTune=0"};
+    // Positions on each control's travel (0 = bottom, 1 = top): a kick on the third step of every
+    // beat and the lowest kick tuning first; then the make-up gain at its top, +12 dB, alone, so that
+    // the level it adds can be measured.
+    const juce::StringArray pattern{"Step03=1", "KickTune=0"};
+    const juce::StringArray makeUp{"CompressorMakeUp=1"};
     const int64_t length = 4 * 22500;
     juce::StringArray arguments{juce::String(length), "128"};
-    arguments.addArray(settings);
+    arguments.addArray(pattern);
+    arguments.add("then");
+    arguments.addArray(makeUp);
     const auto run = home.run("state", format, arguments);
     ASSERT_TRUE(run.succeeded()) << run.summary();
     std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
@@ -291,6 +319,8 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     // What Ardour shows for each control, as set and after the reopening.
     const auto set = run.values("set");
     const auto reloaded = run.values("reloaded");
+    juce::StringArray settings(pattern);
+    settings.addArray(makeUp);
     for (const auto& setting : settings)
     {
         const auto name = setting.upToFirstOccurrenceOf("=", false, false);
@@ -301,18 +331,19 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
         EXPECT_NEAR(reloaded.at(name), wanted, 1.0e-3) << name << " after the session was reopened";
     }
 
-    const auto defaultNoise = run.exported("default-noise");
+    const auto beforeNoise = run.exported("before-noise");
     const auto setNoise = run.exported("set-noise");
     const auto reloadedNoise = run.exported("reloaded-noise");
     const auto setKick = run.exported("set-kick");
     const auto reloadedKick = run.exported("reloaded-kick");
-    ASSERT_TRUE(defaultNoise && setNoise && reloadedNoise && setKick && reloadedKick);
+    ASSERT_TRUE(beforeNoise && setNoise && reloadedNoise && setKick && reloadedKick);
 
-    // The make-up gain is applied, and still applied after the reopening. The noise itself is random,
-    // so levels are compared, not samples.
-    const double gain = rmsDb(*setNoise) - rmsDb(*defaultNoise);
-    const double gainReloaded = rmsDb(*reloadedNoise) - rmsDb(*defaultNoise);
-    std::printf("%s: make-up as set %+.2f dB, after reopening %+.2f dB\n", nameOf(format), gain, gainReloaded);
+    // The make-up gain is applied, and still after the reopening. The noise is random, so levels are
+    // compared, not samples.
+    const double gain = rmsDb(*setNoise) - rmsDb(*beforeNoise);
+    const double gainReloaded = rmsDb(*reloadedNoise) - rmsDb(*beforeNoise);
+    std::printf("%s: make-up as set %+.2f dB, after reopening %+.2f dB\n", nameOf(format), gain,
+                gainReloaded);
     EXPECT_NEAR(gain, 12.0, 0.5);
     EXPECT_NEAR(gainReloaded, gain, 0.2);
 
@@ -321,7 +352,10 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     float difference = 0.0f;
     for (size_t c = 0; c < setKick->channels.size(); ++c)
         for (size_t i = 0; i < setKick->length(); ++i)
-            difference = std::max(difference, std::abs(setKick->channels[c][i] - reloadedKick->channels[c][i]));
+            difference =
+                std::max(difference, std::abs(setKick->channels[c][i] - reloadedKick->channels[c][i]));
+    std::printf("%s: kick onsets as set %zu, after reopening %zu, largest difference %g\n", nameOf(format),
+                onsets(*setKick).size(), onsets(*reloadedKick).size(), static_cast<double>(difference));
     EXPECT_LT(difference, 1.0e-4f) << "the reopened session renders another kick";
 }
 

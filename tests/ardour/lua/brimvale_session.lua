@@ -5,16 +5,18 @@
 --
 --   kicks FORMAT OUTDIR EXPORT...      silent track; each EXPORT is NAME=SAMPLES:BPM@QUARTER[,BPM@QUARTER...]
 --                                      (the tempo map from that quarter note on), rendered in turn
---   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), duck (defaults) and ghost
---                                      (GhostMode on)
---   state FORMAT OUTDIR SAMPLES BPM NAME=POSITION...
+--   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), duck (defaults), kick (the
+--                                      noise off) and ghost (GhostMode on)
+--   state FORMAT OUTDIR SAMPLES BPM NAME=POSITION... [then NAME=POSITION...]
 --                                      noise track; sets each control to a position on its travel (0 at
---                                      its bottom, 1 at its top) through Ardour's automation controls,
---                                      saves, closes and reopens the session; exports kick (noise off) and
---                                      noise before the change (default-*), after it (set-*) and after the
---                                      reopening (reloaded-*)
---
+--                                      its bottom, 1 at its top) through Ardour's automation controls:
+--                                      those before "then", then export before-noise, then those after it;
+--                                      exports kick (noise off) and noise (set-*), saves, closes and
+--                                      reopens the session and exports them again (reloaded-*)
 -- FORMAT is LV2 or VST3. The export preset FLOAT_PRESET_ID must be in Ardour's user export folder.
+
+-- Line by line, so that the test still reads what was done when Ardour dies.
+io.stdout:setvbuf("line")
 
 local FLOAT_PRESET_ID = "6b1f0a52-6a7e-4c55-9d51-0b7e2d3c4f11"
 local PLUGIN_NAME = "KORVEN Brimvale"
@@ -173,11 +175,14 @@ elseif command == "duck" then
 	set_tempo_map({ { bpm = bpm, quarter = 0 } })
 	local track = new_track()
 	local plugin = add_plugin(track)
-	add_noise(track)
+	local noise = add_noise(track)
 	plugin:deactivate()
 	export("dry", samples)
 	plugin:activate()
 	export("duck", samples)
+	noise:deactivate()
+	export("kick", samples)
+	noise:activate()
 	set_position(control(plugin, "GhostMode"), 1)
 	export("ghost", samples)
 elseif command == "state" then
@@ -187,6 +192,15 @@ elseif command == "state" then
 	local plugin = add_plugin(track)
 	local noise = add_noise(track)
 
+	local names = {}
+	local function apply(setting)
+		local name, position = string.match(setting, "^(%w+)=([-%d%.]+)$")
+		if name == nil then
+			fail("bad setting " .. setting)
+		end
+		set_position(control(plugin, name), tonumber(position))
+		table.insert(names, name)
+	end
 	local function export_both(phase)
 		noise:deactivate()
 		export(phase .. "-kick", samples)
@@ -194,15 +208,14 @@ elseif command == "state" then
 		export(phase .. "-noise", samples)
 	end
 
-	local names = {}
-	export_both("default")
-	for i = 6, #arg do
-		local name, value = string.match(arg[i], "^(%w+)=([-%d%.]+)$")
-		if name == nil then
-			fail("bad setting " .. arg[i])
-		end
-		set_position(control(plugin, name), tonumber(value))
-		table.insert(names, name)
+	local i = 6
+	while i <= #arg and arg[i] ~= "then" do
+		apply(arg[i])
+		i = i + 1
+	end
+	export("before-noise", samples)
+	for j = i + 1, #arg do
+		apply(arg[j])
 	end
 	report_values("set", plugin, names)
 	export_both("set")
@@ -212,7 +225,7 @@ elseif command == "state" then
 	if not load_session(sessiondir, SESSION_NAME) then
 		fail("the session could not be reopened")
 	end
-	-- Ardour's own routing survives the reopening: the first route that is a track is ours.
+	-- The first route that is a track is ours.
 	local reopened = nil
 	for route in Session:get_routes():iter() do
 		if reopened == nil and not route:to_track():isnil() then
