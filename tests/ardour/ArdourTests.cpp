@@ -10,10 +10,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using namespace ArdourHarness;
+
+namespace ArdourHarness
+{
+void PrintTo(Format format, std::ostream* out)
+{
+    *out << nameOf(format);
+}
+} // namespace ArdourHarness
 
 namespace
 {
@@ -171,6 +180,11 @@ struct GridCase
     int quarters; // the export's length
 };
 
+void PrintTo(const GridCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 const GridCase kGridCases[] = {
     {"128bpm", {{128.0, 0}}, 32},
     {"97bpm", {{97.0, 0}}, 32},
@@ -302,10 +316,10 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     ArdourHome home;
     ASSERT_TRUE(home.isReady());
 
-    // Positions on each control's travel (0 = bottom, 1 = top): a kick on the third step of every
-    // beat and the lowest kick tuning first; then the make-up gain at its top, +12 dB, alone, so that
-    // the level it adds can be measured.
-    const juce::StringArray pattern{"Step03=1", "KickTune=0"};
+    // Positions on each control's travel (0 = bottom, 1 = top): the lowest kick tuning and the
+    // shortest kick decay first; then the make-up gain at its top, +12 dB, alone, so that the level it
+    // adds can be measured.
+    const juce::StringArray pattern{"KickTune=0", "KickDecay=0"};
     const juce::StringArray makeUp{"CompressorMakeUp=1"};
     const int64_t length = 4 * 22500;
     juce::StringArray arguments{juce::String(length), "128"};
@@ -338,10 +352,18 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     const auto reloadedKick = run.exported("reloaded-kick");
     ASSERT_TRUE(beforeNoise && setNoise && reloadedNoise && setKick && reloadedKick);
 
-    // The make-up gain is applied, and still after the reopening. The noise is random, so levels are
-    // compared, not samples.
-    const double gain = rmsDb(*setNoise) - rmsDb(*beforeNoise);
-    const double gainReloaded = rmsDb(*reloadedNoise) - rmsDb(*beforeNoise);
+    // The make-up gain is applied, and still after the reopening. It applies to the track, not to the
+    // kick, so the level is taken in the last 60 ms before each beat, where the short kick has died
+    // away and the ducker has let go. The noise is random, so levels are compared, not samples.
+    const auto trackDb = [](const Audio& audio)
+    {
+        double power = 0.0;
+        for (int k = 1; k <= 4; ++k)
+            power += std::pow(10.0, rmsDb(audio, k * 22500 - 2880, k * 22500) / 10.0);
+        return 10.0 * std::log10(power / 4.0);
+    };
+    const double gain = trackDb(*setNoise) - trackDb(*beforeNoise);
+    const double gainReloaded = trackDb(*reloadedNoise) - trackDb(*beforeNoise);
     std::printf("%s: make-up as set %+.2f dB, after reopening %+.2f dB\n", nameOf(format), gain,
                 gainReloaded);
     EXPECT_NEAR(gain, 12.0, 0.5);
