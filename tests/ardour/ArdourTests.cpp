@@ -39,8 +39,7 @@ struct TempoPoint
     int quarter; // where this tempo starts, in quarter notes from the session start
 };
 
-// Sample positions of every quarter note before `length`, from Ardour's tempo map of constant
-// tempos (4/4 throughout).
+// The tempo in force at a quarter note of a tempo map of constant tempos (4/4 throughout).
 double tempoAt(const std::vector<TempoPoint>& tempoMap, int quarter)
 {
     double bpm = tempoMap.front().bpm;
@@ -50,11 +49,12 @@ double tempoAt(const std::vector<TempoPoint>& tempoMap, int quarter)
     return bpm;
 }
 
-std::vector<double> beatGrid(const std::vector<TempoPoint>& tempoMap, int64_t length)
+// Sample positions of the first `quarters` quarter notes, as Ardour's tempo map places them.
+std::vector<double> beatGrid(const std::vector<TempoPoint>& tempoMap, int quarters)
 {
     std::vector<double> grid;
     double sample = 0.0;
-    for (int quarter = 0; sample < static_cast<double>(length); ++quarter)
+    for (int quarter = 0; quarter < quarters; ++quarter)
     {
         grid.push_back(sample);
         sample += 60.0 / tempoAt(tempoMap, quarter) * kSampleRate;
@@ -62,13 +62,12 @@ std::vector<double> beatGrid(const std::vector<TempoPoint>& tempoMap, int64_t le
     return grid;
 }
 
-// The length of `quarters` quarter notes from the session start, rounded up to a whole sample.
-int64_t samplesOf(const std::vector<TempoPoint>& tempoMap, int quarters)
+// A render that ends half a beat after the grid's last beat: every kick in it belongs to one of the
+// grid's beats, and the kick on the beat after is left out however early it comes.
+int64_t renderLength(const std::vector<TempoPoint>& tempoMap, int quarters)
 {
-    double sample = 0.0;
-    for (int quarter = 0; quarter < quarters; ++quarter)
-        sample += 60.0 / tempoAt(tempoMap, quarter) * kSampleRate;
-    return static_cast<int64_t>(std::ceil(sample));
+    const auto grid = beatGrid(tempoMap, quarters);
+    return static_cast<int64_t>(grid.back() + 30.0 / tempoAt(tempoMap, quarters - 1) * kSampleRate);
 }
 
 // First sample of every hit: |x| above the threshold after kSilence samples below it, on any channel.
@@ -177,7 +176,7 @@ struct GridCase
 {
     std::string name;
     std::vector<TempoPoint> tempoMap;
-    int quarters; // the export's length
+    int quarters; // beats on the grid; the export ends half a beat after the last
 };
 
 void PrintTo(const GridCase& testCase, std::ostream* out)
@@ -202,7 +201,7 @@ TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
     ArdourHome home;
     ASSERT_TRUE(home.isReady());
 
-    const auto length = samplesOf(testCase.tempoMap, testCase.quarters);
+    const auto length = renderLength(testCase.tempoMap, testCase.quarters);
     juce::String tempo;
     for (const auto& point : testCase.tempoMap)
         tempo << (tempo.isEmpty() ? "" : ",") << juce::String(point.bpm) << "@" << point.quarter;
@@ -214,7 +213,8 @@ TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
     ASSERT_TRUE(audio.has_value());
     ASSERT_EQ(audio->sampleRate, kSampleRate);
     ASSERT_EQ(static_cast<int64_t>(audio->length()), length);
-    expectKicksOnGrid(*audio, beatGrid(testCase.tempoMap, length), caseName(format, testCase.name));
+    expectKicksOnGrid(*audio, beatGrid(testCase.tempoMap, testCase.quarters),
+                      caseName(format, testCase.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArdourGrid,
@@ -330,7 +330,10 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     ASSERT_TRUE(run.succeeded()) << run.summary();
     std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
 
-    // What Ardour shows for each control, as set and after the reopening.
+    // What Ardour shows for each control, as set and after the reopening. Ardour 7.3 keeps no value
+    // for an LV2's property controls in the session and never takes one back from the plug-in (a
+    // freshly inserted LV2 shows 0 for every control as well), so after the reopening its LV2 controls
+    // show 0 whatever the plug-in holds: there the sound tells, below.
     const auto set = run.values("set");
     const auto reloaded = run.values("reloaded");
     juce::StringArray settings(pattern);
@@ -341,8 +344,13 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
         const double wanted = setting.fromFirstOccurrenceOf("=", false, false).getDoubleValue();
         ASSERT_EQ(set.count(name), 1u) << run.summary();
         ASSERT_EQ(reloaded.count(name), 1u) << run.summary();
+        std::printf("%s: %s as set %.3f, Ardour shows %.3f after reopening\n", nameOf(format),
+                    name.toRawUTF8(), set.at(name), reloaded.at(name));
         EXPECT_NEAR(set.at(name), wanted, 1.0e-3) << name << " as set";
-        EXPECT_NEAR(reloaded.at(name), wanted, 1.0e-3) << name << " after the session was reopened";
+        if (format == Format::VST3)
+        {
+            EXPECT_NEAR(reloaded.at(name), wanted, 1.0e-3) << name << " after the session was reopened";
+        }
     }
 
     const auto beforeNoise = run.exported("before-noise");

@@ -134,15 +134,21 @@ local function position_of(ac)
 	return (ac:get_value() - d.lower) / (d.upper - d.lower)
 end
 
+-- One exporter per session: making a new one for every export makes Ardour 7.3 corrupt its heap
+-- and abort most runs of four exports; the same one, reused, rarely does.
+local exporter = nil
+
 local function export(name, samples)
-	local e = Session:simple_export()
-	if not e:set_preset(FLOAT_PRESET_ID) then
-		fail("the float export preset is missing")
+	if exporter == nil then
+		exporter = Session:simple_export()
+		if not exporter:set_preset(FLOAT_PRESET_ID) then
+			fail("the float export preset is missing")
+		end
+		exporter:set_folder(outdir)
 	end
-	e:set_name(name)
-	e:set_folder(outdir)
-	e:set_range(0, samples)
-	if not e:run_export() then
+	exporter:set_name(name)
+	exporter:set_range(0, samples)
+	if not exporter:run_export() then
 		fail("export " .. name .. " failed")
 	end
 	print("BRIMVALE EXPORT " .. name)
@@ -221,6 +227,7 @@ elseif command == "state" then
 	export_both("set")
 
 	Session:save_state("", false, false, false, false, false)
+	exporter = nil
 	close_session()
 	if not load_session(sessiondir, SESSION_NAME) then
 		fail("the session could not be reopened")
