@@ -27,7 +27,7 @@ const char* const kExportFiles[] = {"brimvale-float.preset", "brimvale-float.for
 constexpr int kRunTimeoutSeconds = 150;
 constexpr int kScanTimeoutSeconds = 60;
 // How many times a run that Ardour itself crashed in is made (see run()).
-constexpr int kAttempts = 4;
+constexpr int kAttempts = 5;
 
 juce::File vst3Bundle()
 {
@@ -72,7 +72,9 @@ std::optional<Audio> readWav(const juce::File& file)
 
 bool Run::succeeded() const
 {
-    return !timedOut && exitCode == 0 && output.contains("BRIMVALE DONE");
+    // The script says it is done once every export is written; Ardour may still die of a signal while
+    // it closes the session (see ArdourHome::run), which costs no result.
+    return !timedOut && (exitCode == 0 || exitCode > 128) && output.contains("BRIMVALE DONE");
 }
 
 std::optional<Audio> Run::exported(const juce::String& name) const
@@ -277,11 +279,13 @@ Run ArdourHome::run(const juce::String& command, Format format, const juce::Stri
         result.output = log.loadFileAsString();
         result.attempts = attempt;
 
-        // Ardour 7.3's export still corrupts its heap now and then, also in sessions without any
-        // plug-in (glibc then aborts it in a later export or when the session closes): a few runs in
-        // a hundred with the broadcast chunk off, one in three with it on. A run that Ardour did not
-        // finish because it died of a signal is made again, from scratch; anything else, also a
-        // script error, is the result. A plug-in that crashes Ardour crashes every attempt.
+        // Ardour 7.3's export corrupts its heap now and then, also in sessions without any plug-in
+        // (glibc then aborts it in a later export or when the session closes): measured here, about
+        // one run in three with the broadcast chunk on, and, with it off, rarely with one exporter
+        // used for every export (which then writes empty files) but often with a new exporter for
+        // each. A run that Ardour did not finish because it died of a signal is made again, from
+        // scratch; anything else, also a script error, is the result. A plug-in that crashes Ardour
+        // crashes every attempt.
         const bool crashed =
             !result.timedOut && result.exitCode > 128 && !result.output.contains("BRIMVALE DONE");
         if (!crashed)

@@ -5,14 +5,13 @@
 --
 --   kicks FORMAT OUTDIR EXPORT...      silent track; each EXPORT is NAME=SAMPLES:BPM@QUARTER[,BPM@QUARTER...]
 --                                      (the tempo map from that quarter note on), rendered in turn
---   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), duck (defaults), kick (the
---                                      noise off) and ghost (GhostMode on)
+--   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), duck (defaults) and ghost
+--                                      (GhostMode on)
 --   state FORMAT OUTDIR SAMPLES BPM NAME=POSITION... [then NAME=POSITION...]
 --                                      noise track; sets each control to a position on its travel (0 at
 --                                      its bottom, 1 at its top) through Ardour's automation controls:
---                                      those before "then", then export before-noise, then those after it;
---                                      exports kick (noise off) and noise (set-*), saves, closes and
---                                      reopens the session and exports them again (reloaded-*)
+--                                      those before "then", then export before, then those after it;
+--                                      export set; saves, closes and reopens the session; export reloaded
 -- FORMAT is LV2 or VST3. The export preset FLOAT_PRESET_ID must be in Ardour's user export folder.
 
 -- Line by line, so that the test still reads what was done when Ardour dies.
@@ -134,18 +133,17 @@ local function position_of(ac)
 	return (ac:get_value() - d.lower) / (d.upper - d.lower)
 end
 
--- One exporter per session: making a new one for every export makes Ardour 7.3 corrupt its heap
--- and abort most runs of four exports; the same one, reused, rarely does.
-local exporter = nil
+-- A new exporter for every export: Ardour 7.3's exporter, used again, writes empty files. Each is
+-- kept until the script ends, out of the garbage collector's way.
+local exporters = {}
 
 local function export(name, samples)
-	if exporter == nil then
-		exporter = Session:simple_export()
-		if not exporter:set_preset(FLOAT_PRESET_ID) then
-			fail("the float export preset is missing")
-		end
-		exporter:set_folder(outdir)
+	local exporter = Session:simple_export()
+	table.insert(exporters, exporter)
+	if not exporter:set_preset(FLOAT_PRESET_ID) then
+		fail("the float export preset is missing")
 	end
+	exporter:set_folder(outdir)
 	exporter:set_name(name)
 	exporter:set_range(0, samples)
 	if not exporter:run_export() then
@@ -181,14 +179,11 @@ elseif command == "duck" then
 	set_tempo_map({ { bpm = bpm, quarter = 0 } })
 	local track = new_track()
 	local plugin = add_plugin(track)
-	local noise = add_noise(track)
+	add_noise(track)
 	plugin:deactivate()
 	export("dry", samples)
 	plugin:activate()
 	export("duck", samples)
-	noise:deactivate()
-	export("kick", samples)
-	noise:activate()
 	set_position(control(plugin, "GhostMode"), 1)
 	export("ghost", samples)
 elseif command == "state" then
@@ -196,7 +191,7 @@ elseif command == "state" then
 	set_tempo_map({ { bpm = bpm, quarter = 0 } })
 	local track = new_track()
 	local plugin = add_plugin(track)
-	local noise = add_noise(track)
+	add_noise(track)
 
 	local names = {}
 	local function apply(setting)
@@ -207,27 +202,19 @@ elseif command == "state" then
 		set_position(control(plugin, name), tonumber(position))
 		table.insert(names, name)
 	end
-	local function export_both(phase)
-		noise:deactivate()
-		export(phase .. "-kick", samples)
-		noise:activate()
-		export(phase .. "-noise", samples)
-	end
-
 	local i = 6
 	while i <= #arg and arg[i] ~= "then" do
 		apply(arg[i])
 		i = i + 1
 	end
-	export("before-noise", samples)
+	export("before", samples)
 	for j = i + 1, #arg do
 		apply(arg[j])
 	end
 	report_values("set", plugin, names)
-	export_both("set")
+	export("set", samples)
 
 	Session:save_state("", false, false, false, false, false)
-	exporter = nil
 	close_session()
 	if not load_session(sessiondir, SESSION_NAME) then
 		fail("the session could not be reopened")
@@ -240,12 +227,12 @@ elseif command == "state" then
 		end
 	end
 	plugin = find_plugin(reopened)
-	noise = reopened:nth_plugin(0)
 	report_values("reloaded", plugin, names)
-	export_both("reloaded")
+	export("reloaded", samples)
 else
 	fail("unknown command " .. command)
 end
 
-close_session()
+-- Everything asked for is exported: done, whatever Ardour's own clean-up does next.
 print("BRIMVALE DONE")
+close_session()
