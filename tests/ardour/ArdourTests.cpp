@@ -373,9 +373,8 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     EXPECT_NEAR(gain, 12.0, 0.5);
     EXPECT_NEAR(gainReopened, gain, 0.2);
 
-    // The same sound throughout: the level of every 10 ms (kick, ducking and track together; a lost
-    // kick tuning or decay moves it by several decibels where the kick sounds) within the noise's own
-    // spread.
+    // The same sound throughout: the level of every 10 ms (kick, ducking and track together, so a lost
+    // kick setting shows where the kick sounds) within the noise's own spread (about 0.6 dB at most).
     double largest = 0.0;
     for (int64_t from = 0; from + 480 <= static_cast<int64_t>(afterSet->length()); from += 480)
         largest = std::max(largest,
