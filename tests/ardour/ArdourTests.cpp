@@ -29,7 +29,8 @@ namespace
 
 constexpr double kSampleRate = 48000.0;
 // A kick starts where the signal rises above this after at least kSilence quieter samples. The
-// default kick has died away long before the next beat, even at 140 BPM.
+// default kick is exactly silent again some 310 ms after it starts, before the next beat even at
+// 140 BPM; its first sample after the start is about 2e-4.
 constexpr float kThreshold = 1.0e-6f;
 constexpr int kSilence = 480;
 
@@ -159,9 +160,9 @@ void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, cons
         table += line;
     }
     std::printf("%s", table.c_str());
-    EXPECT_EQ(missing, 0) << label << ": beats without a kick\n" << table;
-    EXPECT_EQ(offGrid, 0) << label << ": kicks more than 1 sample off the grid\n" << table;
-    EXPECT_EQ(found.size(), grid.size()) << label << ": kicks found, against beats\n" << table;
+    EXPECT_EQ(missing, 0) << label << ": beats without a kick (table above)";
+    EXPECT_EQ(offGrid, 0) << label << ": kicks more than 1 sample off the grid (table above)";
+    EXPECT_EQ(found.size(), grid.size()) << label << ": kicks found, against beats";
 }
 
 std::string caseName(Format format, const std::string& name)
