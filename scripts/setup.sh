@@ -14,6 +14,8 @@ PACKAGES=(
   lv2-dev sordi
   # headless window tests and screenshots
   xvfb xauth imagemagick x11-utils
+  # the plug-in inside a real DAW: Ardour 7, driven headless through its Lua session program
+  ardour
 )
 
 missing=()

@@ -1,0 +1,85 @@
+#pragma once
+
+// Runs the built plug-in inside Ardour: a throw-away home folder set up as a user's would be (the
+// LV2 bundle linked into ~/.lv2, the VST3 bundle scanned, a float WAV export preset), Ardour's
+// headless Lua session program run on tests/ardour/lua/brimvale_session.lua, and the exported WAVs
+// read back.
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ArdourHarness
+{
+
+enum class Format
+{
+    LV2,
+    VST3
+};
+
+const char* nameOf(Format format);
+
+struct Audio
+{
+    double sampleRate = 0.0;
+    std::vector<std::vector<float>> channels;
+
+    size_t length() const { return channels.empty() ? 0 : channels[0].size(); }
+};
+
+std::optional<Audio> readWav(const juce::File& file);
+
+// What one run of the session script left: its exit code, everything Ardour printed, the folder the
+// exports went to, and how long it took.
+struct Run
+{
+    int exitCode = -1;
+    bool timedOut = false;
+    juce::String output;
+    juce::File folder;
+    // Wall time of every attempt together, and how many attempts Ardour needed (see ArdourHome::run).
+    double seconds = 0.0;
+    int attempts = 0;
+
+    // True when the script printed BRIMVALE DONE and exited cleanly.
+    bool succeeded() const;
+    // The export NAME.wav, or nothing (and a test failure) when it is missing or unreadable.
+    std::optional<Audio> exported(const juce::String& name) const;
+    // The values the script reported as "BRIMVALE VALUE phase name value".
+    std::map<juce::String, double> values(const juce::String& phase) const;
+    // The script's own lines and Ardour's errors, for a failure message.
+    juce::String summary() const;
+};
+
+class ArdourHome
+{
+public:
+    // Builds the home folder and scans the VST3 there. A missing Ardour, scanner or bundle is a test
+    // failure (reported through gtest), never a skip: isReady() is then false.
+    ArdourHome();
+    ~ArdourHome();
+
+    ArdourHome(const ArdourHome&) = delete;
+    ArdourHome& operator=(const ArdourHome&) = delete;
+
+    bool isReady() const { return ready; }
+
+    // Runs `ardour7-lua brimvale_session.lua COMMAND FORMAT OUTDIR ARGS...` in a fresh output folder,
+    // again when Ardour crashed.
+    Run run(const juce::String& command, Format format, const juce::StringArray& arguments);
+
+private:
+    // Runs a program with this home's environment; its standard output and error go to `log`.
+    int runProgram(const juce::StringArray& argv, const juce::File& log, int timeoutSeconds, bool& timedOut);
+
+    juce::File root;
+    juce::File home;
+    bool ready = false;
+    int runs = 0;
+};
+
+} // namespace ArdourHarness

@@ -1,0 +1,393 @@
+// The built LV2 and VST3 inside Ardour 7, headless, as a user would meet them: a stereo track with the
+// plug-in on it in a 48 kHz session, exported. The kick must land on Ardour's beat grid, follow a
+// tempo change, duck a noise track, stay out of the main output when ghosted, and the plug-in's
+// settings must survive a saved and reopened session.
+
+#include "ArdourHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace ArdourHarness;
+
+namespace ArdourHarness
+{
+void PrintTo(Format format, std::ostream* out)
+{
+    *out << nameOf(format);
+}
+} // namespace ArdourHarness
+
+namespace
+{
+
+constexpr double kSampleRate = 48000.0;
+// A kick starts where the signal rises above this after at least kSilence quieter samples. The
+// default kick is exactly silent again some 310 ms after it starts, before the next beat even at
+// 140 BPM; its first sample after the start is about 2e-4.
+constexpr float kThreshold = 1.0e-6f;
+constexpr int kSilence = 480;
+
+struct TempoPoint
+{
+    double bpm;
+    int quarter; // where this tempo starts, in quarter notes from the session start
+};
+
+// The tempo in force at a quarter note of a tempo map of constant tempos (4/4 throughout).
+double tempoAt(const std::vector<TempoPoint>& tempoMap, int quarter)
+{
+    double bpm = tempoMap.front().bpm;
+    for (const auto& point : tempoMap)
+        if (point.quarter <= quarter)
+            bpm = point.bpm;
+    return bpm;
+}
+
+// Sample positions of the first `quarters` quarter notes, as Ardour's tempo map places them.
+std::vector<double> beatGrid(const std::vector<TempoPoint>& tempoMap, int quarters)
+{
+    std::vector<double> grid;
+    double sample = 0.0;
+    for (int quarter = 0; quarter < quarters; ++quarter)
+    {
+        grid.push_back(sample);
+        sample += 60.0 / tempoAt(tempoMap, quarter) * kSampleRate;
+    }
+    return grid;
+}
+
+// A render that ends half a beat after the grid's last beat: every kick in it belongs to one of the
+// grid's beats, and the kick on the beat after is left out however early it comes.
+int64_t renderLength(const std::vector<TempoPoint>& tempoMap, int quarters)
+{
+    const auto grid = beatGrid(tempoMap, quarters);
+    return static_cast<int64_t>(grid.back() + 30.0 / tempoAt(tempoMap, quarters - 1) * kSampleRate);
+}
+
+// First sample of every hit: |x| above the threshold after kSilence samples below it, on any channel.
+std::vector<int64_t> onsets(const Audio& audio)
+{
+    std::vector<int64_t> found;
+    int64_t quiet = kSilence;
+    for (size_t i = 0; i < audio.length(); ++i)
+    {
+        float level = 0.0f;
+        for (const auto& channel : audio.channels)
+            level = std::max(level, std::abs(channel[i]));
+        if (level > kThreshold)
+        {
+            if (quiet >= kSilence)
+                found.push_back(static_cast<int64_t>(i));
+            quiet = 0;
+        }
+        else
+        {
+            ++quiet;
+        }
+    }
+    return found;
+}
+
+// Root mean square over [begin, end) of every channel together, in decibels.
+double rmsDb(const Audio& audio, int64_t begin, int64_t end)
+{
+    begin = std::clamp<int64_t>(begin, 0, static_cast<int64_t>(audio.length()));
+    end = std::clamp<int64_t>(end, begin, static_cast<int64_t>(audio.length()));
+    double sum = 0.0;
+    int64_t count = 0;
+    for (const auto& channel : audio.channels)
+    {
+        for (auto i = begin; i < end; ++i)
+            sum += static_cast<double>(channel[static_cast<size_t>(i)]) * channel[static_cast<size_t>(i)];
+        count += end - begin;
+    }
+    return count == 0 ? -200.0 : 10.0 * std::log10(std::max(sum / static_cast<double>(count), 1.0e-20));
+}
+
+double rmsDb(const Audio& audio)
+{
+    return rmsDb(audio, 0, static_cast<int64_t>(audio.length()));
+}
+
+float peakOf(const Audio& audio, int64_t begin, int64_t end)
+{
+    float peak = 0.0f;
+    for (const auto& channel : audio.channels)
+        for (auto i = std::max<int64_t>(begin, 0);
+             i < std::min<int64_t>(end, static_cast<int64_t>(channel.size())); ++i)
+            peak = std::max(peak, std::abs(channel[static_cast<size_t>(i)]));
+    return peak;
+}
+
+// Every expected beat must have a kick starting within ±1 sample of it, and no kick may start
+// anywhere else. Prints each hit's offset from the grid, so a failing run shows how far off it is.
+void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, const std::string& label)
+{
+    const auto found = onsets(audio);
+    std::string table = label + ": kick onsets against Ardour's beat grid (samples)\n";
+    int missing = 0;
+    int offGrid = 0;
+    for (size_t beat = 0; beat < grid.size(); ++beat)
+    {
+        const double expected = grid[beat];
+        // The onset nearest this beat, if one lies within half a beat of it.
+        const double halfBeat =
+            (beat + 1 < grid.size() ? grid[beat + 1] - expected : expected - grid[beat - 1]) / 2;
+        const auto nearest = std::min_element(found.begin(), found.end(),
+                                              [&](int64_t a, int64_t b)
+                                              { return std::abs(a - expected) < std::abs(b - expected); });
+        char line[160];
+        if (nearest == found.end() || std::abs(static_cast<double>(*nearest) - expected) >= halfBeat)
+        {
+            ++missing;
+            std::snprintf(line, sizeof(line), "  beat %2zu at %9.1f: no kick\n", beat, expected);
+        }
+        else
+        {
+            const double offset = static_cast<double>(*nearest) - expected;
+            if (std::abs(offset) > 1.0)
+                ++offGrid;
+            std::snprintf(line, sizeof(line), "  beat %2zu at %9.1f: onset %8lld, offset %+6.1f\n", beat,
+                          expected, static_cast<long long>(*nearest), offset);
+        }
+        table += line;
+    }
+    std::printf("%s", table.c_str());
+    EXPECT_EQ(missing, 0) << label << ": beats without a kick (table above)";
+    EXPECT_EQ(offGrid, 0) << label << ": kicks more than 1 sample off the grid (table above)";
+    EXPECT_EQ(found.size(), grid.size()) << label << ": kicks found, against beats";
+}
+
+std::string caseName(Format format, const std::string& name)
+{
+    return std::string(nameOf(format)) + "_" + name;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Kicks on Ardour's beat grid: a silent track and the default preset, whose kick falls on every beat.
+
+struct GridCase
+{
+    std::string name;
+    std::vector<TempoPoint> tempoMap;
+    int quarters; // beats on the grid; the export ends half a beat after the last
+};
+
+void PrintTo(const GridCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+const GridCase kGridCases[] = {
+    {"128bpm", {{128.0, 0}}, 32},
+    {"97bpm", {{97.0, 0}}, 32},
+    // At 120 BPM bar 3 starts at 192000 samples, inside one of Ardour's blocks.
+    {"120to140AtBar3", {{120.0, 0}, {140.0, 8}}, 24},
+};
+
+class ArdourGrid : public ::testing::TestWithParam<std::tuple<Format, GridCase>>
+{
+};
+
+TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
+{
+    const auto& [format, testCase] = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+
+    const auto length = renderLength(testCase.tempoMap, testCase.quarters);
+    juce::String tempo;
+    for (const auto& point : testCase.tempoMap)
+        tempo << (tempo.isEmpty() ? "" : ",") << juce::String(point.bpm) << "@" << point.quarter;
+    const auto run = home.run("kicks", format, {"kicks=" + juce::String(length) + ":" + tempo});
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    std::printf("%s: Ardour ran for %.1f s\n", caseName(format, testCase.name).c_str(), run.seconds);
+
+    const auto audio = run.exported("kicks");
+    ASSERT_TRUE(audio.has_value());
+    ASSERT_EQ(audio->sampleRate, kSampleRate);
+    ASSERT_EQ(static_cast<int64_t>(audio->length()), length);
+    expectKicksOnGrid(*audio, beatGrid(testCase.tempoMap, testCase.quarters),
+                      caseName(format, testCase.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourGrid,
+                         ::testing::Combine(::testing::Values(Format::LV2, Format::VST3),
+                                            ::testing::ValuesIn(kGridCases)),
+                         [](const auto& test)
+                         { return caseName(std::get<0>(test.param), std::get<1>(test.param).name); });
+
+// ---------------------------------------------------------------------------------------------------
+// A noise track, ducked by the kick; with GhostMode the main output carries the ducking only.
+
+class ArdourDucking : public ::testing::TestWithParam<Format>
+{
+};
+
+TEST_P(ArdourDucking, NoiseIsDuckedAfterEveryKickAndGhostModeKeepsTheKickOut)
+{
+    const auto format = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+
+    constexpr double bpm = 128.0;
+    constexpr int beats = 8;
+    const int64_t beat = static_cast<int64_t>(60.0 / bpm * kSampleRate); // 22500, exact
+    const int64_t length = beats * beat;
+    const auto run = home.run("duck", format, {juce::String(length), juce::String(bpm)});
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
+
+    const auto dry = run.exported("dry");
+    const auto ducked = run.exported("duck");
+    const auto ghost = run.exported("ghost");
+    ASSERT_TRUE(dry && ducked && ghost);
+    const double dryDb = rmsDb(*dry);
+    // Ardour's noise generator plays at -18 dBFS peak; its level must not depend on the plug-in.
+    ASSERT_GT(dryDb, -30.0);
+    ASSERT_LT(dryDb, -20.0);
+
+    // The default preset's ducker: threshold -10 dB, ratio 30; the excess of the kick's level over
+    // the threshold is divided by the ratio, and the track gets the square of that gain. At the kick's
+    // peak this is as deep as the track can go (about -18.5 dB); the kick's peak is brief and the gain
+    // slews (10 ms attack), so the track gets at least half of that depth in decibels.
+    const auto deepestAllowedDb = [](double kickPeak)
+    {
+        const double threshold = std::pow(10.0, -10.0 / 20.0);
+        const double gain = std::min(1.0, ((kickPeak - threshold) / 30.0 + threshold) / kickPeak);
+        return 40.0 * std::log10(gain);
+    };
+    const auto ms = [](double milliseconds)
+    { return static_cast<int64_t>(milliseconds * kSampleRate / 1000.0); };
+
+    std::string table = std::string(nameOf(format)) + ": ghosted noise against the dry noise (dB)\n";
+    for (int k = 1; k < beats; ++k)
+    {
+        const int64_t at = k * beat;
+        // Without GhostMode the kick itself is in the main output, on top of the ducked noise (whose
+        // peak is 0.13 at most: the law below is then a little deeper than the kick's own).
+        const float kickPeak = peakOf(*ducked, at - 2, at + ms(100));
+        const double expected = kickPeak > 0.0f ? deepestAllowedDb(kickPeak) : 0.0;
+        // The ghosted track's quietest 5 ms in the first 100 ms after the beat...
+        double deepest = 0.0;
+        for (auto from = at; from < at + ms(100); from += ms(5))
+            deepest = std::min(deepest, rmsDb(*ghost, from, from + ms(5)) - dryDb);
+        // ... and the track back by the next beat (release 100 ms; a beat lasts 469 ms).
+        const double back = rmsDb(*ghost, at + beat - ms(60), at + beat) - dryDb;
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "  beat %d: kick peak %.2f, deepest %+6.1f (law %+6.1f), recovered %+5.1f\n", k,
+                      kickPeak, deepest, expected, back);
+        table += line;
+        EXPECT_GT(kickPeak, 0.5f) << "beat " << k << ": no kick";
+        EXPECT_GT(deepest, expected - 1.5) << "beat " << k << ": deeper than the ducker's law allows";
+        EXPECT_LT(deepest, expected / 2.0) << "beat " << k << ": not ducked as deep as the kick asks";
+        EXPECT_GT(back, -1.5) << "beat " << k;
+        EXPECT_LT(back, 0.5) << "beat " << k;
+    }
+    std::printf("%s", table.c_str());
+
+    // No kick in the ghosted output: nothing there is louder than the noise itself.
+    EXPECT_LE(peakOf(*ghost, 0, length), peakOf(*dry, 0, length) * 1.01f) << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourDucking, ::testing::Values(Format::LV2, Format::VST3),
+                         [](const auto& test) { return std::string(nameOf(test.param)); });
+
+// ---------------------------------------------------------------------------------------------------
+// Settings changed through Ardour's automation controls survive save, close and reopen.
+
+class ArdourState : public ::testing::TestWithParam<Format>
+{
+};
+
+TEST_P(ArdourState, SettingsSurviveAReopenedSession)
+{
+    const auto format = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+
+    // Positions on each control's travel (0 = bottom, 1 = top): the lowest kick tuning and the
+    // shortest kick decay first; then the make-up gain at its top, +12 dB, alone, so that the level it
+    // adds can be measured.
+    const juce::StringArray pattern{"KickTune=0", "KickDecay=0"};
+    const juce::StringArray makeUp{"CompressorMakeUp=1"};
+    const int64_t length = 4 * 22500;
+    juce::StringArray arguments{juce::String(length), "128"};
+    arguments.addArray(pattern);
+    arguments.add("then");
+    arguments.addArray(makeUp);
+    const auto run = home.run("state", format, arguments);
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
+
+    // What Ardour shows for each control, as set and after the reopening. Ardour 7.3 keeps no value
+    // for an LV2's property controls in the session and never takes one back from the plug-in (a
+    // freshly inserted LV2 shows 0 for every control as well), so after the reopening its LV2 controls
+    // show 0 whatever the plug-in holds: there the sound tells, below.
+    const auto set = run.values("set");
+    const auto reloaded = run.values("reloaded");
+    juce::StringArray settings(pattern);
+    settings.addArray(makeUp);
+    for (const auto& setting : settings)
+    {
+        const auto name = setting.upToFirstOccurrenceOf("=", false, false);
+        const double wanted = setting.fromFirstOccurrenceOf("=", false, false).getDoubleValue();
+        ASSERT_EQ(set.count(name), 1u) << run.summary();
+        ASSERT_EQ(reloaded.count(name), 1u) << run.summary();
+        std::printf("%s: %s as set %.3f, Ardour shows %.3f after reopening\n", nameOf(format),
+                    name.toRawUTF8(), set.at(name), reloaded.at(name));
+        EXPECT_NEAR(set.at(name), wanted, 1.0e-3) << name << " as set";
+        if (format == Format::VST3)
+        {
+            EXPECT_NEAR(reloaded.at(name), wanted, 1.0e-3) << name << " after the session was reopened";
+        }
+    }
+
+    const auto before = run.exported("before");
+    const auto afterSet = run.exported("set");
+    const auto reopened = run.exported("reloaded");
+    ASSERT_TRUE(before && afterSet && reopened);
+    ASSERT_EQ(afterSet->length(), reopened->length());
+
+    // The make-up gain is applied, and still after the reopening. It applies to the track, not to the
+    // kick, so the level is taken in the last 60 ms before each beat, where the short kick has died
+    // away and the ducker has let go. The noise is random, so levels are compared, not samples.
+    const auto trackDb = [](const Audio& audio)
+    {
+        double power = 0.0;
+        for (int k = 1; k <= 4; ++k)
+            power += std::pow(10.0, rmsDb(audio, k * 22500 - 2880, k * 22500) / 10.0);
+        return 10.0 * std::log10(power / 4.0);
+    };
+    const double gain = trackDb(*afterSet) - trackDb(*before);
+    const double gainReopened = trackDb(*reopened) - trackDb(*before);
+    std::printf("%s: make-up as set %+.2f dB, after reopening %+.2f dB\n", nameOf(format), gain,
+                gainReopened);
+    EXPECT_NEAR(gain, 12.0, 0.5);
+    EXPECT_NEAR(gainReopened, gain, 0.2);
+
+    // The same sound from the second beat on: the level of every 20 ms (kick, ducking and track
+    // together, so that a lost kick setting shows where the kick sounds: 20 Hz against the default
+    // 37 Hz moves it by 12 dB) within the noise's own spread (measured up to 0.7 dB in 10 ms). The
+    // first beat depends on what ran before the export (the ducker's state, which a reopened plug-in
+    // starts afresh).
+    double largest = 0.0;
+    for (int64_t from = 22500; from + 960 <= static_cast<int64_t>(afterSet->length()); from += 960)
+        largest = std::max(largest,
+                           std::abs(rmsDb(*afterSet, from, from + 960) - rmsDb(*reopened, from, from + 960)));
+    std::printf("%s: largest difference of a 20 ms level after reopening %.2f dB\n", nameOf(format), largest);
+    EXPECT_LT(largest, 1.5) << "the reopened session sounds different";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourState, ::testing::Values(Format::LV2, Format::VST3),
+                         [](const auto& test) { return std::string(nameOf(test.param)); });
+
+} // namespace

@@ -1,0 +1,238 @@
+-- Drives KORVEN Brimvale inside Ardour, headless: run by `ardour7-lua brimvale_session.lua COMMAND ...`.
+-- Every command makes a fresh 48 kHz session in OUTDIR/session, puts the plug-in on a stereo track
+-- and exports float WAVs of the master bus into OUTDIR. Lines starting with "BRIMVALE " are meant for
+-- the test that runs this script; anything else Ardour prints is for people.
+--
+--   kicks FORMAT OUTDIR EXPORT...      silent track; each EXPORT is NAME=SAMPLES:BPM@QUARTER[,BPM@QUARTER...]
+--                                      (the tempo map from that quarter note on), rendered in turn
+--   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), duck (defaults) and ghost
+--                                      (GhostMode on)
+--   state FORMAT OUTDIR SAMPLES BPM NAME=POSITION... [then NAME=POSITION...]
+--                                      noise track; sets each control to a position on its travel (0 at
+--                                      its bottom, 1 at its top) through Ardour's automation controls:
+--                                      those before "then", then export before, then those after it;
+--                                      export set; saves, closes and reopens the session; export reloaded
+-- FORMAT is LV2 or VST3. The export preset FLOAT_PRESET_ID must be in Ardour's user export folder.
+
+-- Line by line, so that the test still reads what was done when Ardour dies.
+io.stdout:setvbuf("line")
+
+local FLOAT_PRESET_ID = "6b1f0a52-6a7e-4c55-9d51-0b7e2d3c4f11"
+local PLUGIN_NAME = "KORVEN Brimvale"
+local SESSION_NAME = "brimvale"
+local SAMPLE_RATE = 48000
+
+local function fail(message)
+	print("BRIMVALE ERROR " .. message)
+	os.exit(1)
+end
+
+local command, format, outdir = arg[1], arg[2], arg[3]
+if command == nil or format == nil or outdir == nil then
+	fail("usage: COMMAND FORMAT OUTDIR ...")
+end
+local sessiondir = outdir .. "/session"
+
+local function plugin_type()
+	if format == "LV2" then
+		return ARDOUR.PluginType.LV2
+	elseif format == "VST3" then
+		return ARDOUR.PluginType.VST3
+	end
+	fail("unknown format " .. format)
+end
+
+local function set_tempo_map(points)
+	local tm = Temporal.TempoMap.fetch_writable()
+	for _, point in ipairs(points) do
+		local at = Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * point.quarter)
+		if point.quarter == 0 then
+			at = Temporal.timepos_t(0)
+		end
+		tm:set_tempo(Temporal.Tempo(point.bpm, point.bpm, 4), at)
+	end
+	Temporal.TempoMap.update(tm)
+end
+
+-- "120@0,140@8" -> { {bpm = 120, quarter = 0}, {bpm = 140, quarter = 8} }
+local function parse_tempo_points(text)
+	local points = {}
+	for bpm, quarter in string.gmatch(text, "([%d%.]+)@(%d+)") do
+		table.insert(points, { bpm = tonumber(bpm), quarter = tonumber(quarter) })
+	end
+	if #points == 0 or points[1].quarter ~= 0 then
+		fail("a tempo map must start at quarter 0: " .. text)
+	end
+	return points
+end
+
+local function new_track()
+	local track = Session:new_audio_track(2, 2, nil, 1, "Track", ARDOUR.PresentationInfo.max_order,
+		ARDOUR.TrackMode.Normal, true):front()
+	-- As a track made in Ardour's window: only the plug-in's main pair reaches the master bus.
+	track:set_strict_io(true)
+	return track
+end
+
+local function add_plugin(track)
+	local plugin = ARDOUR.LuaAPI.new_plugin(Session, PLUGIN_NAME, plugin_type(), "")
+	if plugin:isnil() then
+		fail("Ardour does not know the " .. format .. " of " .. PLUGIN_NAME)
+	end
+	if not track:add_processor_by_index(plugin, 0, nil, true) then
+		fail("the plug-in could not be inserted")
+	end
+	return plugin
+end
+
+-- Goes in front of everything on the track, so insert it after the plug-in.
+local function add_noise(track)
+	local noise = ARDOUR.LuaAPI.new_luaproc(Session, "ACE Noise")
+	if noise:isnil() or not track:add_processor_by_index(noise, 0, nil, true) then
+		fail("no noise generator")
+	end
+	return noise
+end
+
+local function find_plugin(track)
+	local i = 0
+	while true do
+		local proc = track:nth_plugin(i)
+		if proc:isnil() then
+			fail("the reopened session has no " .. PLUGIN_NAME)
+		end
+		if proc:display_name() == PLUGIN_NAME then
+			return proc
+		end
+		i = i + 1
+	end
+end
+
+-- A plug-in parameter's automation control, by the label Ardour shows for it (the LV2's controls
+-- are named after their property URIs).
+local function control(proc, name)
+	local automatable = proc:to_automatable()
+	for parameter in automatable:all_automatable_params():iter() do
+		local ac = automatable:automation_control(parameter, false)
+		if ac:desc().label == name then
+			return ac
+		end
+	end
+	fail("the plug-in has no parameter " .. name)
+end
+
+-- Positions on a control's travel, linear from its lower to its upper end: the VST3's controls run
+-- from 0 to 1, the LV2's over the parameter's own range.
+local function set_position(ac, position)
+	local d = ac:desc()
+	ac:set_value(d.lower + position * (d.upper - d.lower), PBD.GroupControlDisposition.NoGroup)
+end
+
+local function position_of(ac)
+	local d = ac:desc()
+	return (ac:get_value() - d.lower) / (d.upper - d.lower)
+end
+
+-- A new exporter for every export: Ardour 7.3's exporter, used again, writes empty files. Each is
+-- kept until the script ends, out of the garbage collector's way.
+local exporters = {}
+
+local function export(name, samples)
+	local exporter = Session:simple_export()
+	table.insert(exporters, exporter)
+	if not exporter:set_preset(FLOAT_PRESET_ID) then
+		fail("the float export preset is missing")
+	end
+	exporter:set_folder(outdir)
+	exporter:set_name(name)
+	exporter:set_range(0, samples)
+	if not exporter:run_export() then
+		fail("export " .. name .. " failed")
+	end
+	print("BRIMVALE EXPORT " .. name)
+end
+
+-- Each control's position on its travel, as Ardour shows it.
+local function report_values(phase, proc, names)
+	for _, name in ipairs(names) do
+		print(string.format("BRIMVALE VALUE %s %s %.6g", phase, name, position_of(control(proc, name))))
+	end
+end
+
+if not create_session(sessiondir, SESSION_NAME, SAMPLE_RATE) then
+	fail("no session in " .. sessiondir)
+end
+
+if command == "kicks" then
+	local track = new_track()
+	add_plugin(track)
+	for i = 4, #arg do
+		local name, samples, tempo = string.match(arg[i], "^([%w%-]+)=(%d+):(.+)$")
+		if name == nil then
+			fail("bad export " .. arg[i])
+		end
+		set_tempo_map(parse_tempo_points(tempo))
+		export(name, tonumber(samples))
+	end
+elseif command == "duck" then
+	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
+	set_tempo_map({ { bpm = bpm, quarter = 0 } })
+	local track = new_track()
+	local plugin = add_plugin(track)
+	add_noise(track)
+	plugin:deactivate()
+	export("dry", samples)
+	plugin:activate()
+	export("duck", samples)
+	set_position(control(plugin, "GhostMode"), 1)
+	export("ghost", samples)
+elseif command == "state" then
+	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
+	set_tempo_map({ { bpm = bpm, quarter = 0 } })
+	local track = new_track()
+	local plugin = add_plugin(track)
+	add_noise(track)
+
+	local names = {}
+	local function apply(setting)
+		local name, position = string.match(setting, "^(%w+)=([-%d%.]+)$")
+		if name == nil then
+			fail("bad setting " .. setting)
+		end
+		set_position(control(plugin, name), tonumber(position))
+		table.insert(names, name)
+	end
+	local i = 6
+	while i <= #arg and arg[i] ~= "then" do
+		apply(arg[i])
+		i = i + 1
+	end
+	export("before", samples)
+	for j = i + 1, #arg do
+		apply(arg[j])
+	end
+	report_values("set", plugin, names)
+	export("set", samples)
+
+	Session:save_state("", false, false, false, false, false)
+	close_session()
+	if not load_session(sessiondir, SESSION_NAME) then
+		fail("the session could not be reopened")
+	end
+	-- The first route that is a track is ours.
+	local reopened = nil
+	for route in Session:get_routes():iter() do
+		if reopened == nil and not route:to_track():isnil() then
+			reopened = route:to_track()
+		end
+	end
+	plugin = find_plugin(reopened)
+	report_values("reloaded", plugin, names)
+	export("reloaded", samples)
+else
+	fail("unknown command " .. command)
+end
+
+-- Everything asked for is exported: done, whatever Ardour's own clean-up does next.
+print("BRIMVALE DONE")
+close_session()
