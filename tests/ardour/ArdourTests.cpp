@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -126,6 +127,29 @@ float peakOf(const Audio& audio, int64_t begin, int64_t end)
     return peak;
 }
 
+// How far a kick may start from its beat: one sample, and what the grid's arithmetic rounds.
+constexpr double kOnGrid = 1.0 + 1.0e-6;
+
+// Ardour 7.3's export now and then writes the stopped process cycle before the transport starts as
+// the start of its file, which moves the whole render later by that cycle's length (272 samples
+// with 1024-sample cycles, seen in about one run in five, with or without the plug-in's help). Such
+// a render has every kick at one and the same offset from its beat: that offset, or nothing.
+std::optional<double> wholeRenderShift(const Audio& audio, const std::vector<double>& grid)
+{
+    const auto found = onsets(audio);
+    if (found.empty() || found.size() != grid.size())
+        return std::nullopt;
+    const double shift = static_cast<double>(found.front()) - grid.front();
+    if (std::abs(shift) <= kOnGrid)
+        return std::nullopt;
+    for (size_t beat = 0; beat < grid.size(); ++beat)
+    {
+        if (std::abs(static_cast<double>(found[beat]) - grid[beat] - shift) > kOnGrid)
+            return std::nullopt;
+    }
+    return shift;
+}
+
 // Every expected beat must have a kick starting within ±1 sample of it, and no kick may start
 // anywhere else. Prints each hit's offset from the grid, so a failing run shows how far off it is.
 void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, const std::string& label)
@@ -152,7 +176,7 @@ void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, cons
         else
         {
             const double offset = static_cast<double>(*nearest) - expected;
-            if (std::abs(offset) > 1.0)
+            if (std::abs(offset) > kOnGrid)
                 ++offGrid;
             std::snprintf(line, sizeof(line), "  beat %2zu at %9.1f: onset %8lld, offset %+6.1f\n", beat,
                           expected, static_cast<long long>(*nearest), offset);
@@ -206,16 +230,30 @@ TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
     juce::String tempo;
     for (const auto& point : testCase.tempoMap)
         tempo << (tempo.isEmpty() ? "" : ",") << juce::String(point.bpm) << "@" << point.quarter;
-    const auto run = home.run("kicks", format, {"kicks=" + juce::String(length) + ":" + tempo});
-    ASSERT_TRUE(run.succeeded()) << run.summary();
-    std::printf("%s: Ardour ran for %.1f s\n", caseName(format, testCase.name).c_str(), run.seconds);
+    const auto grid = beatGrid(testCase.tempoMap, testCase.quarters);
+    const auto label = caseName(format, testCase.name);
+    constexpr int attempts = 4;
+    for (int attempt = 1; attempt <= attempts; ++attempt)
+    {
+        const auto run = home.run("kicks", format, {"kicks=" + juce::String(length) + ":" + tempo});
+        ASSERT_TRUE(run.succeeded()) << run.summary();
+        std::printf("%s: Ardour ran for %.1f s\n", label.c_str(), run.seconds);
 
-    const auto audio = run.exported("kicks");
-    ASSERT_TRUE(audio.has_value());
-    ASSERT_EQ(audio->sampleRate, kSampleRate);
-    ASSERT_EQ(static_cast<int64_t>(audio->length()), length);
-    expectKicksOnGrid(*audio, beatGrid(testCase.tempoMap, testCase.quarters),
-                      caseName(format, testCase.name));
+        const auto audio = run.exported("kicks");
+        ASSERT_TRUE(audio.has_value());
+        ASSERT_EQ(audio->sampleRate, kSampleRate);
+        ASSERT_EQ(static_cast<int64_t>(audio->length()), length);
+        // A render that Ardour's export moved as a whole says nothing of the plug-in: run it again
+        // (the last attempt is judged as it is, so a plug-in that shifts every kick still fails).
+        if (const auto shift = wholeRenderShift(*audio, grid); shift && attempt < attempts)
+        {
+            std::printf("%s: Ardour's export moved the whole render by %+.1f samples; running again\n",
+                        label.c_str(), *shift);
+            continue;
+        }
+        expectKicksOnGrid(*audio, grid, label);
+        break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArdourGrid,

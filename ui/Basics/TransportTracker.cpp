@@ -61,9 +61,12 @@ void TransportTracker::beginBlock(const juce::Optional<PositionInfo>& report, ui
     }
 
     // A report for a sample inside the block (an LV2 host's event at a tempo change) applies from
-    // that sample; the block's first part stays on the timeline as it was.
+    // that sample; the block's first part stays on the timeline as it was. Only a report without a
+    // quarter-note position can be one: hosts that give the position give it for the block's first
+    // sample, and their sample count may run ahead of the blocks (latency compensation, pre-roll).
     uint64_t offset = 0;
-    if (const auto reportedSample = report->getTimeInSamples(); reportedSample && hostSampleKnown && playing)
+    if (const auto reportedSample = report->getTimeInSamples();
+        reportedSample && !report->getPpqPosition() && hostSampleKnown && playing)
     {
         const double ahead = static_cast<double>(*reportedSample) - blockHostSample;
         if (ahead > 0.0 && ahead < static_cast<double>(numSamples))
@@ -118,15 +121,30 @@ void TransportTracker::applyReport(const PositionInfo& report, int64_t sample)
     else
     {
         const double difference = std::abs(reported - tracked);
-        if (difference <= sameInstant)
+        // Without quarter notes the host names the bar: a tempo change is taken to start at its line
+        // (the position derived for this report is the old timeline's, so it cannot tell).
+        if (newTempo != tempo && !report.getPpqPosition())
+        {
+            if (!followTempoChangeAtBar(report, sample))
+                anchor(static_cast<double>(sample), reported);
+        }
+        else if (difference <= sameInstant)
             anchor(static_cast<double>(sample), reported);
         else if (newTempo == tempo)
         {
-            // Within the tolerance the host has rounded its position: keep the exact timeline.
-            if (difference <= tolerance(tempo))
-                hostRounds = true;
-            else
+            if (difference > tolerance(tempo))
                 anchor(static_cast<double>(sample), reported);
+            else
+            {
+                // The host has rounded its position: keep the exact timeline, or move it onto the
+                // one the host's sample count gives, which is exact where the tempo has not changed
+                // since the session's start.
+                hostRounds = true;
+                const double fromSamples = positionFromHostSample(report, tempo);
+                if (std::abs(fromSamples - reported) <= tolerance(tempo) &&
+                    std::abs(fromSamples - tracked) > sameInstant)
+                    anchor(static_cast<double>(sample), fromSamples);
+            }
         }
         // An exact host's position after a tempo change is exact too; a rounding host's is not.
         else if (!hostRounds || !followTempoChange(reported, newTempo, sample))
@@ -152,17 +170,11 @@ double TransportTracker::derivePosition(const PositionInfo& report, int64_t samp
     const bool timelineValid = tracking && playing;
     const double tracked = positionAt(static_cast<double>(sample));
 
-    // A position from the host's sample count holds for a session at one tempo from its start.
-    double fromSamples = notANumber;
-    if (const auto hostSample = report.getTimeInSamples(); hostSample && isUsableTempo(bpm))
-        fromSamples = static_cast<double>(*hostSample) * quarterNotesPerSample(bpm);
-
-    const auto bar = report.getBarCount();
-    if (!bar.hasValue() || !(numerator > 0.0) || denominator <= 0)
+    const double fromSamples = positionFromHostSample(report, bpm);
+    const double barStart = barStartOf(report);
+    if (std::isnan(barStart))
         return timelineValid ? notANumber : fromSamples;
-
     const double barLength = numerator * 4.0 / static_cast<double>(denominator);
-    const double barStart = static_cast<double>(*bar) * barLength;
     const double oneSample = isUsableTempo(bpm) ? quarterNotesPerSample(bpm) : 0.0;
     // The host counts whole samples: within one of the bar line, the position is the bar line.
     const auto snapped = [&](double position)
@@ -176,6 +188,37 @@ double TransportTracker::derivePosition(const PositionInfo& report, int64_t samp
         return snapped(fromSamples);
     // The tempo has changed since the session's start: all that is sure is the bar line.
     return barStart;
+}
+
+double TransportTracker::positionFromHostSample(const PositionInfo& report, double bpm) const
+{
+    // Holds for a session at one tempo from its start.
+    if (const auto hostSample = report.getTimeInSamples(); hostSample && isUsableTempo(bpm))
+        return static_cast<double>(*hostSample) * quarterNotesPerSample(bpm);
+    return notANumber;
+}
+
+double TransportTracker::barStartOf(const PositionInfo& report) const
+{
+    const auto bar = report.getBarCount();
+    if (!bar.hasValue() || !(numerator > 0.0) || denominator <= 0)
+        return notANumber;
+    return static_cast<double>(*bar) * numerator * 4.0 / static_cast<double>(denominator);
+}
+
+bool TransportTracker::followTempoChangeAtBar(const PositionInfo& report, int64_t sample)
+{
+    // The bar line must have passed since the previous block began, up to this report's sample.
+    const double barStart = barStartOf(report);
+    if (std::isnan(barStart) || !isUsableTempo(tempo))
+        return false;
+    const double oldRate = quarterNotesPerSample(tempo);
+    const double from = positionAt(static_cast<double>(previousBlock));
+    const double to = positionAt(static_cast<double>(sample));
+    if (!(barStart > from && barStart <= to + oldRate))
+        return false;
+    anchor(anchorSample + (barStart - anchorPosition) / oldRate, barStart);
+    return true;
 }
 
 bool TransportTracker::followTempoChange(double reportedPosition, double newTempo, int64_t sample)

@@ -69,6 +69,13 @@ private:
     // Moves the timeline to the host's position after a tempo change, continuing through the beat at
     // which the new tempo most plausibly started. False when no beat fits the host's position.
     bool followTempoChange(double reportedPosition, double newTempo, int64_t sample);
+    // The same for a host that names only the bar: the new tempo starts at the bar's line, when
+    // that line has passed since the previous block began.
+    bool followTempoChangeAtBar(const PositionInfo& report, int64_t sample);
+    // The position the host's sample count gives at `bpm`, or NaN without one.
+    double positionFromHostSample(const PositionInfo& report, double bpm) const;
+    // The quarter-note position of the reported bar's line, or NaN without a bar.
+    double barStartOf(const PositionInfo& report) const;
     void anchor(double sample, double position);
 
     double positionAt(double sample) const;

@@ -5,8 +5,8 @@
 --
 --   kicks FORMAT OUTDIR EXPORT...      silent track; each EXPORT is NAME=SAMPLES:BPM@QUARTER[,BPM@QUARTER...]
 --                                      (the tempo map from that quarter note on), rendered in turn
---   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), duck (defaults) and ghost
---                                      (GhostMode on)
+--   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), ghost (GhostMode on) and
+--                                      duck (defaults)
 --   state FORMAT OUTDIR SAMPLES BPM NAME=POSITION... [then NAME=POSITION...]
 --                                      noise track; sets each control to a position on its travel (0 at
 --                                      its bottom, 1 at its top) through Ardour's automation controls:
@@ -71,6 +71,11 @@ local function new_track()
 		ARDOUR.TrackMode.Normal, true):front()
 	-- As a track made in Ardour's window: only the plug-in's main pair reaches the master bus.
 	track:set_strict_io(true)
+	-- Ardour writes its transport into an LV2's event input only when that input is fed from the
+	-- track's MIDI stream; an audio track has none until it is given a MIDI input.
+	if format == "LV2" then
+		track:input():add_port("", nil, ARDOUR.DataType("midi"))
+	end
 	return track
 end
 
@@ -182,10 +187,13 @@ elseif command == "duck" then
 	add_noise(track)
 	plugin:deactivate()
 	export("dry", samples)
-	plugin:activate()
-	export("duck", samples)
+	-- Ghosted first: a kick that the previous export left sounding must not reach the ghosted
+	-- render, whose first samples may come from the cycle before its range (Ardour's export).
 	set_position(control(plugin, "GhostMode"), 1)
+	plugin:activate()
 	export("ghost", samples)
+	set_position(control(plugin, "GhostMode"), 0)
+	export("duck", samples)
 elseif command == "state" then
 	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
 	set_tempo_map({ { bpm = bpm, quarter = 0 } })

@@ -247,7 +247,9 @@ TEST(TransportTracker, RestartsAndLargeJumpsReSyncToTheHost)
 
     // While playing, a difference beyond the tolerance is a jump; one inside it is the host's rounding.
     const double quarterNotesPerMs = 128.0 / 60.0 / 1000.0;
+    // (Without a sample position: with one, the position it gives would be taken instead.)
     PositionInfo near = exactReport(map, 5632);
+    near.setTimeInSamples({});
     near.setPpqPosition(*restart.getPpqPosition() + 512.0 * 128.0 / 60.0 / sampleRate +
                         1.5 * quarterNotesPerMs);
     tracker.beginBlock(near, 512);
@@ -257,4 +259,38 @@ TEST(TransportTracker, RestartsAndLargeJumpsReSyncToTheHost)
     far.setPpqPosition(40.0);
     tracker.beginBlock(far, 512);
     EXPECT_EQ(tracker.atBlockStart().context.positionInQuarterNotes, 40.0);
+}
+
+TEST(TransportTracker, AnExactSampleCountCorrectsAStartFromARoundedPosition)
+{
+    // A host starts two blocks early (a pre-roll), rounding its position to ticks and holding its
+    // sample count at 0 until the session's start; from there its samples are exact.
+    TransportTracker tracker;
+    tracker.prepare(sampleRate);
+    const TempoMap map{128.0};
+    const auto preRolled = [&](int64_t sample)
+    {
+        auto info = tickReport(map, sample);
+        info.setTimeInSamples(std::max<int64_t>(sample, 0));
+        return info;
+    };
+    tracker.beginBlock(preRolled(-1776), 1024);
+    tracker.beginBlock(preRolled(-752), 752);
+    EXPECT_LT(worstDriftInSamples(tracker, map, 500, 1024, preRolled), 1.0e-6);
+}
+
+TEST(TransportTracker, AnLv2HostsTempoChangeStartsAtTheBarLine)
+{
+    // Reported at every block's start, with the bar but without quarter notes; the tempo changes at
+    // bar 2's line (quarter note 8), inside a block that says nothing of it.
+    const TempoMap map{120.0, 8.0, 140.0};
+    TransportTracker tracker;
+    tracker.prepare(sampleRate);
+    const auto everyBlock = [&](int64_t sample)
+    {
+        const double position = map.positionAt(static_cast<double>(sample));
+        return barReport(static_cast<int64_t>(std::floor(position / 4.0)), sample,
+                         map.tempoAt(static_cast<double>(sample)));
+    };
+    EXPECT_LT(worstDriftInSamples(tracker, map, 400, 1024, everyBlock), 1.0e-6);
 }
