@@ -299,6 +299,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const RenderJob& job, juce
         if (location == built.lv2Uri && built.lv2Bundle.isNotEmpty())
         {
             // LV2 search paths name folders of bundles; the build's LV2 folder holds only ours.
+            // A second search makes the LV2 library JUCE bundles (lilv) drop some 20 KB of the
+            // first one without freeing it: once per loaded instance, and only on this path.
             builtLv2Bundle = built.lv2Bundle;
             builtLv2Folder = juce::File(built.lv2Bundle).getParentDirectory().getFullPathName();
             format->searchPathsForPlugins(juce::FileSearchPath(builtLv2Folder), false, false);
