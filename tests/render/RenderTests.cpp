@@ -467,6 +467,9 @@ TEST_F(RenderTest, BadInputExitsWithOneLineAndWritesNothing)
         {{"--plot", root.getChildFile("nowhere/plot.png").getFullPathName()}, "does not exist"},
         {{"--out", "same.wav", "--kick-out", "same.wav"}, "name the same file"},
         {{"--plugin", path("Missing.vst3")}, "no VST3 plug-in at"},
+        // Only the default URI is looked for in the build's folder; another one is not found.
+        {{"--format", "lv2", "--plugin", "urn:brimvale:missing"},
+         "LV2 plug-in urn:brimvale:missing not found"},
     };
 
     const auto before = allFiles();
@@ -490,10 +493,8 @@ TEST_F(RenderTest, Lv2RenderMatchesVst3Render)
     if (juce::String(BRIMVALE_TEST_LV2_BUNDLE).isEmpty() || !bundle.isDirectory())
         GTEST_SKIP() << "this build has no LV2 bundle";
 
-    // JUCE's LV2 hosting finds plug-ins in ~/.lv2 by URI.
+    // Nothing installed: an empty ~/.lv2, so the renderer must find the bundle where it was built.
     ASSERT_TRUE(home.getChildFile(".lv2").createDirectory());
-    ASSERT_TRUE(
-        bundle.createSymbolicLink(home.getChildFile(".lv2").getChildFile(bundle.getFileName()), true));
 
     // Settings through every kind of parameter: curved (release), discrete (steps per beat,
     // groove), plain continuous ones and a switch.
@@ -512,6 +513,7 @@ TEST_F(RenderTest, Lv2RenderMatchesVst3Render)
         render(join(settings, {"--format", "lv2", "--out", "lv2.wav", "--kick-out", "lv2-kick.wav"}));
     ASSERT_EQ(lv2.exitCode, 0) << lv2.err;
     EXPECT_TRUE(lv2.out.contains("LV2")) << lv2.out;
+    EXPECT_TRUE(lv2.out.contains(bundle.getFullPathName())) << lv2.out;
 
     // Within float rounding, which the 24-bit files keep to a step or two.
     const float step = 1.0f / 8388608.0f;

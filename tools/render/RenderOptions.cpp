@@ -337,7 +337,9 @@ juce::String helpText(const juce::String& defaultPlugin, const juce::String& def
          << "                          " << defaultPlugin << ")\n"
          << "                          or, with --format lv2, the LV2 URI (default " << defaultLv2Uri
          << "),\n"
-         << "                          looked up in ~/.lv2, /usr/lib/lv2 and /usr/local/lib/lv2\n"
+         << "                          looked up in ~/.lv2, /usr/lib/lv2 and /usr/local/lib/lv2; the\n"
+         << "                          default one also in the LV2 folder it was built in, so it needs\n"
+         << "                          no installing (an installed copy comes first)\n"
          << "\n"
          << "Output (nothing is written when the command line or an input is wrong)\n"
          << "  --out PATH              main output, 24-bit WAV (default: INPUT-brimvale.wav beside the "

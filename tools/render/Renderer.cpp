@@ -287,18 +287,35 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const RenderJob& job, juce
 
     juce::OwnedArray<juce::PluginDescription> types;
     format->findAllTypesForFile(types, location);
+
+    // The LV2 built with this program is found without being installed: when the folders hosts
+    // search do not have it, the build's own LV2 folder is searched as well. A copy installed in
+    // those folders comes first, as it does in a DAW; other URIs are looked up as hosts do.
+    juce::String builtLv2Bundle;
+    juce::String builtLv2Folder;
+    if (types.isEmpty() && job.options.format == PluginFormat::lv2)
+    {
+        const auto built = builtPlugin();
+        if (location == built.lv2Uri && built.lv2Bundle.isNotEmpty())
+        {
+            // LV2 search paths name folders of bundles; the build's LV2 folder holds only ours.
+            // A second search makes the LV2 library JUCE bundles (lilv) drop some 20 KB of the
+            // first one without freeing it: once per loaded instance, and only on this path.
+            builtLv2Bundle = built.lv2Bundle;
+            builtLv2Folder = juce::File(built.lv2Bundle).getParentDirectory().getFullPathName();
+            format->searchPathsForPlugins(juce::FileSearchPath(builtLv2Folder), false, false);
+            format->findAllTypesForFile(types, location);
+        }
+    }
+
     if (types.isEmpty())
     {
         if (job.options.format == PluginFormat::vst3)
             error = "no VST3 plug-in found in " + quoted(location);
         else
-        {
-            const auto bundle = builtPlugin().lv2Bundle;
-            error = "LV2 plug-in " + location + " not found in ~/.lv2, /usr/lib/lv2 or /usr/local/lib/lv2" +
-                    (bundle.isNotEmpty()
-                         ? " (install the built bundle: mkdir -p ~/.lv2 && ln -s \"" + bundle + "\" ~/.lv2/)"
-                         : juce::String());
-        }
+            error = "LV2 plug-in " + location + " not found in ~/.lv2, /usr/lib/lv2" +
+                    (builtLv2Folder.isNotEmpty() ? ", /usr/local/lib/lv2 or " + quoted(builtLv2Folder)
+                                                 : juce::String(" or /usr/local/lib/lv2"));
         return nullptr;
     }
 
@@ -313,7 +330,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const RenderJob& job, juce
     }
     description = format->getName() + " " + types[0]->name +
                   (types[0]->version.isNotEmpty() ? " " + types[0]->version : juce::String()) + " (" +
-                  location + ")";
+                  location + (builtLv2Bundle.isNotEmpty() ? " in " + builtLv2Bundle : juce::String()) + ")";
     return instance;
 }
 

@@ -20,7 +20,7 @@ struct BuiltPlugin
 {
     juce::String vst3Bundle;
     juce::String lv2Uri;
-    juce::String lv2Bundle; // for the hint when the LV2 is not installed; may be empty
+    juce::String lv2Bundle; // searched when the LV2 is not installed; empty when not built
 };
 
 BuiltPlugin builtPlugin();
