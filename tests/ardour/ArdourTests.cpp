@@ -130,24 +130,30 @@ float peakOf(const Audio& audio, int64_t begin, int64_t end)
 // How far a kick may start from its beat: one sample, and what the grid's arithmetic rounds.
 constexpr double kOnGrid = 1.0 + 1.0e-6;
 
-// Ardour 7.3's export now and then writes the stopped process cycle before the transport starts as
-// the start of its file, which moves the whole render later by that cycle's length (272 samples
-// with 1024-sample cycles, seen in about one run in five, with or without the plug-in's help). Such
-// a render has every kick at one and the same offset from its beat: that offset, or nothing.
+// Ardour 7.3's export now and then starts its file with the last process cycle before the range
+// (272 samples with 1024-sample cycles, seen in about one run in five, with or without the plug-in's
+// help), which moves the whole render later by that cycle's length. Such a render has most kicks at
+// one and the same offset from their beats: that offset, or nothing. (The kick on the first beat may
+// differ: in such a run it falls in the pre-roll, where the host's sample count stands still.)
 std::optional<double> wholeRenderShift(const Audio& audio, const std::vector<double>& grid)
 {
     const auto found = onsets(audio);
     if (found.empty() || found.size() != grid.size())
         return std::nullopt;
-    const double shift = static_cast<double>(found.front()) - grid.front();
+    std::vector<double> offsets;
+    for (size_t beat = 0; beat < grid.size(); ++beat)
+        offsets.push_back(static_cast<double>(found[beat]) - grid[beat]);
+    auto sorted = offsets;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                     sorted.end());
+    const double shift = sorted[sorted.size() / 2];
     if (std::abs(shift) <= kOnGrid)
         return std::nullopt;
-    for (size_t beat = 0; beat < grid.size(); ++beat)
-    {
-        if (std::abs(static_cast<double>(found[beat]) - grid[beat] - shift) > kOnGrid)
-            return std::nullopt;
-    }
-    return shift;
+    const auto withShift =
+        std::count_if(offsets.begin(), offsets.end(),
+                      [shift](double offset) { return std::abs(offset - shift) <= kOnGrid; });
+    return withShift * 2 > static_cast<std::ptrdiff_t>(offsets.size()) ? std::optional<double>(shift)
+                                                                       : std::nullopt;
 }
 
 // Every expected beat must have a kick starting within ±1 sample of it, and no kick may start
