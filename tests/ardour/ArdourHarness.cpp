@@ -52,24 +52,6 @@ const char* nameOf(Format format)
     return format == Format::LV2 ? "LV2" : "VST3";
 }
 
-std::optional<Audio> readWav(const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr)
-        return std::nullopt;
-    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels),
-                                    static_cast<int>(reader->lengthInSamples));
-    reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    Audio audio;
-    audio.sampleRate = reader->sampleRate;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        audio.channels.emplace_back(buffer.getReadPointer(c),
-                                    buffer.getReadPointer(c) + buffer.getNumSamples());
-    return audio;
-}
-
 bool Run::succeeded() const
 {
     // The script says it is done once every export is written; Ardour may still die of a signal while
@@ -77,10 +59,10 @@ bool Run::succeeded() const
     return !timedOut && (exitCode == 0 || exitCode > 128) && output.contains("BRIMVALE DONE");
 }
 
-std::optional<Audio> Run::exported(const juce::String& name) const
+std::optional<AudioFile> Run::exported(const juce::String& name) const
 {
     const auto file = folder.getChildFile(name + ".wav");
-    auto audio = readWav(file);
+    auto audio = AudioFile::read(file);
     if (!audio.has_value())
         ADD_FAILURE() << "Ardour exported no readable " << file.getFullPathName() << "\n" << summary();
     return audio;

@@ -5,6 +5,8 @@
 // headless Lua session program run on tests/ardour/lua/brimvale_session.lua, and the exported WAVs
 // read back.
 
+#include "AudioFile.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <map>
@@ -23,16 +25,6 @@ enum class Format
 
 const char* nameOf(Format format);
 
-struct Audio
-{
-    double sampleRate = 0.0;
-    std::vector<std::vector<float>> channels;
-
-    size_t length() const { return channels.empty() ? 0 : channels[0].size(); }
-};
-
-std::optional<Audio> readWav(const juce::File& file);
-
 // What one run of the session script left: its exit code, everything Ardour printed, the folder the
 // exports went to, and how long it took.
 struct Run
@@ -48,7 +40,7 @@ struct Run
     // True when the script printed BRIMVALE DONE and exited cleanly.
     bool succeeded() const;
     // The export NAME.wav, or nothing (and a test failure) when it is missing or unreadable.
-    std::optional<Audio> exported(const juce::String& name) const;
+    std::optional<AudioFile> exported(const juce::String& name) const;
     // The values the script reported as "BRIMVALE VALUE phase name value".
     std::map<juce::String, double> values(const juce::String& phase) const;
     // The script's own lines and Ardour's errors, for a failure message.

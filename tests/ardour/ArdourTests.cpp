@@ -73,7 +73,7 @@ int64_t renderLength(const std::vector<TempoPoint>& tempoMap, int quarters)
 }
 
 // First sample of every hit: |x| above the threshold after kSilence samples below it, on any channel.
-std::vector<int64_t> onsets(const Audio& audio)
+std::vector<int64_t> onsets(const AudioFile& audio)
 {
     std::vector<int64_t> found;
     int64_t quiet = kSilence;
@@ -97,7 +97,7 @@ std::vector<int64_t> onsets(const Audio& audio)
 }
 
 // Root mean square over [begin, end) of every channel together, in decibels.
-double rmsDb(const Audio& audio, int64_t begin, int64_t end)
+double rmsDb(const AudioFile& audio, int64_t begin, int64_t end)
 {
     begin = std::clamp<int64_t>(begin, 0, static_cast<int64_t>(audio.length()));
     end = std::clamp<int64_t>(end, begin, static_cast<int64_t>(audio.length()));
@@ -112,12 +112,12 @@ double rmsDb(const Audio& audio, int64_t begin, int64_t end)
     return count == 0 ? -200.0 : 10.0 * std::log10(std::max(sum / static_cast<double>(count), 1.0e-20));
 }
 
-double rmsDb(const Audio& audio)
+double rmsDb(const AudioFile& audio)
 {
     return rmsDb(audio, 0, static_cast<int64_t>(audio.length()));
 }
 
-float peakOf(const Audio& audio, int64_t begin, int64_t end)
+float peakOf(const AudioFile& audio, int64_t begin, int64_t end)
 {
     float peak = 0.0f;
     for (const auto& channel : audio.channels)
@@ -135,7 +135,7 @@ constexpr double kOnGrid = 1.0 + 1.0e-6;
 // help), which moves the whole render later by that cycle's length. Such a render has most kicks at
 // one and the same offset from their beats: that offset, or nothing. (The kick on the first beat may
 // differ: in such a run it falls in the pre-roll, where the host's sample count stands still.)
-std::optional<double> wholeRenderShift(const Audio& audio, const std::vector<double>& grid)
+std::optional<double> wholeRenderShift(const AudioFile& audio, const std::vector<double>& grid)
 {
     const auto found = onsets(audio);
     if (found.empty() || found.size() != grid.size())
@@ -158,7 +158,7 @@ std::optional<double> wholeRenderShift(const Audio& audio, const std::vector<dou
 
 // Every expected beat must have a kick starting within ±1 sample of it, and no kick may start
 // anywhere else. Prints each hit's offset from the grid, so a failing run shows how far off it is.
-void expectKicksOnGrid(const Audio& audio, const std::vector<double>& grid, const std::string& label)
+void expectKicksOnGrid(const AudioFile& audio, const std::vector<double>& grid, const std::string& label)
 {
     const auto found = onsets(audio);
     std::string table = label + ": kick onsets against Ardour's beat grid (samples)\n";
@@ -404,7 +404,7 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     // The make-up gain is applied, and still after the reopening. It applies to the track, not to the
     // kick, so the level is taken in the last 60 ms before each beat, where the short kick has died
     // away and the ducker has let go. The noise is random, so levels are compared, not samples.
-    const auto trackDb = [](const Audio& audio)
+    const auto trackDb = [](const AudioFile& audio)
     {
         double power = 0.0;
         for (int k = 1; k <= 4; ++k)

@@ -1,6 +1,8 @@
 // brimvale-render end to end: every test runs the built program, as a user would, with HOME
 // pointing at a temporary folder, and checks what it wrote and printed.
 
+#include "AudioFile.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -26,37 +28,9 @@ struct RunResult
     juce::String err;
 };
 
-struct Audio
-{
-    double sampleRate = 0.0;
-    int bits = 0;
-    std::vector<std::vector<float>> channels;
-
-    size_t length() const { return channels.empty() ? 0 : channels[0].size(); }
-};
-
 juce::String shellQuoted(const juce::String& text)
 {
     return "'" + text.replace("'", "'\\''") + "'";
-}
-
-std::optional<Audio> readWav(const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr)
-        return std::nullopt;
-    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels),
-                                    static_cast<int>(reader->lengthInSamples));
-    reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    Audio audio;
-    audio.sampleRate = reader->sampleRate;
-    audio.bits = static_cast<int>(reader->bitsPerSample);
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        audio.channels.emplace_back(buffer.getReadPointer(c),
-                                    buffer.getReadPointer(c) + buffer.getNumSamples());
-    return audio;
 }
 
 void writeWav(const juce::File& file, int channels, int samples, double sampleRate = 48000.0)
@@ -91,7 +65,7 @@ std::vector<int> onsets(const std::vector<float>& signal)
     return found;
 }
 
-float peakOf(const Audio& audio)
+float peakOf(const AudioFile& audio)
 {
     float peak = 0.0f;
     for (const auto& channel : audio.channels)
@@ -100,7 +74,7 @@ float peakOf(const Audio& audio)
     return peak;
 }
 
-float largestDifference(const Audio& a, const Audio& b)
+float largestDifference(const AudioFile& a, const AudioFile& b)
 {
     EXPECT_EQ(a.channels.size(), b.channels.size());
     EXPECT_EQ(a.length(), b.length());
@@ -166,11 +140,11 @@ protected:
         return run;
     }
 
-    Audio renderedWav(const juce::String& name)
+    AudioFile renderedWav(const juce::String& name)
     {
-        auto audio = readWav(out.getChildFile(name));
+        auto audio = AudioFile::read(out.getChildFile(name));
         EXPECT_TRUE(audio.has_value()) << name << " was not written";
-        return audio.value_or(Audio{});
+        return audio.value_or(AudioFile{});
     }
 
     void writeUserPreset(const juce::String& name, const juce::String& dictionary)
