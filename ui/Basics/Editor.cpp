@@ -59,7 +59,7 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
             extras.push_back(list->parameters.at(static_cast<size_t>(extra)));
 
         auto names = record.names;
-        if (record.type == 15 && names.empty())
+        if (record.type == static_cast<int>(UIType::DropdownList) && names.empty())
             if (auto* dsp = dynamic_cast<Parameter*>(parameter))
                 names = dsp->valueNames;
 

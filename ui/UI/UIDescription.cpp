@@ -11,6 +11,14 @@ ParameterUISettings::ParameterUISettings(std::string title, int typeCode, std::v
 {
 }
 
+ParameterUISettings::ParameterUISettings(std::string title, UIType kind, std::vector<int> extraParameters,
+                                         std::vector<std::string> texts, std::vector<bool> lines,
+                                         std::vector<juce::Colour> colourList)
+    : ParameterUISettings(std::move(title), static_cast<int>(kind), std::move(extraParameters),
+                          std::move(texts), std::move(lines), std::move(colourList))
+{
+}
+
 ControlParameter::ControlParameter(juce::String label, Parameter* engineParameter)
     : name(std::move(label)), parameter(engineParameter)
 {

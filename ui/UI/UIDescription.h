@@ -66,17 +66,37 @@ struct UISection
     float height = 1.0f;
 };
 
+// The control kinds ContainerBuilder builds. The values are the numeric type codes that stored
+// design data carries, so they must never be renumbered; the gaps are kinds not built yet.
+enum class UIType : int
+{
+    Slider = 0,
+    Knob = 2,
+    WaveformKnob = 3,
+    OnOff = 4,
+    SimpleButton = 7,
+    Radio = 13,
+    PeakMeter = 14,
+    DropdownList = 15,
+    StepSequencer = 18,
+    Mutable = 22,
+};
+
 // How one parameter is shown. type < 0 means no control (the default for ids without a record).
 struct ParameterUISettings
 {
     ParameterUISettings() = default;
+    // The numeric form takes codes from data; the UIType form is for designs written in code.
     ParameterUISettings(std::string name, int type, std::vector<int> parameters = {},
+                        std::vector<std::string> names = {}, std::vector<bool> sideLines = {false, false},
+                        std::vector<juce::Colour> colours = {});
+    ParameterUISettings(std::string name, UIType type, std::vector<int> parameters = {},
                         std::vector<std::string> names = {}, std::vector<bool> sideLines = {false, false},
                         std::vector<juce::Colour> colours = {});
 
     // Title; empty = derived from the parameter name by the container.
     std::string name;
-    // Container type code (see ContainerBuilder).
+    // Container type code: a UIType value, or one ContainerBuilder does not build.
     int type = -1;
     // Further parameter ids edited by the same control.
     std::vector<int> parameters;

@@ -28,28 +28,28 @@ UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name,
                                      std::vector<juce::Colour> colours)
 {
     auto* main = dynamic_cast<Parameter*>(parameter);
-    // Compared unsigned, so that negative codes fall out with the unknown ones.
-    switch (static_cast<unsigned int>(type))
+    // Any int converts to UIType (its underlying type); codes without a kind reach the default.
+    switch (static_cast<UIType>(type))
     {
-    case 0:
+    case UIType::Slider:
         return new SliderContainer(main, name, false, names);
-    case 2:
+    case UIType::Knob:
         return new KnobContainer(main, name, false, names);
-    case 3:
+    case UIType::WaveformKnob:
         return new WaveformKnobContainer(main, name, false, names.empty() ? std::string() : names[0]);
-    case 4:
+    case UIType::OnOff:
         return new OnOffContainer(main, name, names);
-    case 7:
+    case UIType::SimpleButton:
         return new SimpleButtonContainer(main, name);
-    case 13:
+    case UIType::Radio:
         return new RadioContainer(main, name, names);
-    case 14:
+    case UIType::PeakMeter:
         return new PeakMeterContainer(dynamic_cast<ParameterUI*>(parameter), name);
-    case 15:
+    case UIType::DropdownList:
         return new DropdownListContainer(parameter, name, names, colours);
-    case 18:
+    case UIType::StepSequencer:
         return new StepSequencerContainer(main, asParameters(parameters), name);
-    case 22:
+    case UIType::Mutable:
     {
         std::vector<Parameter*> all{main};
         for (auto* p : asParameters(parameters))

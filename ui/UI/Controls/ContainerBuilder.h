@@ -9,10 +9,10 @@ class ParameterBase;
 
 // Maps a UI type code of a ParameterUISettings record to a new container (owned by the caller).
 //
-// Built here: 0 SliderContainer, 2 KnobContainer, 3 WaveformKnobContainer (first name = pictogram),
-// 4 OnOffContainer, 7 SimpleButtonContainer, 13 RadioContainer, 14 PeakMeterContainer (main
-// parameter as ParameterUI), 15 DropdownListContainer, 18 StepSequencerContainer (extra
-// parameters = the other steps), 22 MutableContainer (main + extras as one list).
+// Built here (UIType, in UIDescription.h): Slider 0, Knob 2, WaveformKnob 3 (first name =
+// pictogram), OnOff 4, SimpleButton 7, Radio 13, PeakMeter 14 (main parameter as ParameterUI),
+// DropdownList 15, StepSequencer 18 (extra parameters = the other steps), Mutable 22 (main +
+// extras as one list).
 // Every other code, negative ones included, gives null, and so do the kinds of the library that
 // are not built yet (1, 5, 6, 8-12, 16, 17, 19-21, 23-29). A main parameter of the wrong kind is
 // passed on as null.
