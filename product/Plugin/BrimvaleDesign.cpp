@@ -3,17 +3,29 @@
 #include "BrimvaleEditor.h"
 #include "BrimvaleProcessor.h"
 #include "FontData.h"
+#include "KorvenBrimvaleParameterList.h"
 #include "LookAndFeel/Korven.h"
 #include "UI/Controls/ContainerBuilder.h"
 #include "UI/Page.h"
 #include "UI/PluginHeader.h"
 #include "UI/Section.h"
 
+using namespace Brimvale;
+
 namespace
 {
 juce::XmlElement* parseSvg(const char* text)
 {
     return juce::XmlDocument::parse(juce::String::fromUTF8(text)).release();
+}
+
+// The steps after the first, which the sequencer control edits alongside Step01.
+std::vector<int> otherSteps()
+{
+    std::vector<int> steps;
+    for (unsigned long step = Step01 + 1; step <= Step16; ++step)
+        steps.push_back(static_cast<int>(step));
+    return steps;
 }
 
 UIColumn column(float width, std::vector<std::pair<int, float>> slots)
@@ -50,17 +62,18 @@ void BrimvaleDesign::createLayout()
     appLogo = parseSvg(FontData::BrimvaleLogo_svg);
 
     kickSection =
-        new Section({column(1.2f, {{18, 1}, {17, 1}, {19, 1}}), column(1, {{22, 3}}),
-                     column(1.5f, {{20, 1.5f}, {21, 1.5f}}), column(1, {{23, 3}}), column(1, {{24, 3}}),
-                     column(1.5f, {{25, 1.5f}, {26, 1.5f}}), column(1, {{27, 3}}),
-                     column(1, {{29, 0.8f}, {28, 2.2f}}), column(0.5f, {{36, 3}})},
+        new Section({column(1.2f, {{SequenceLength, 1}, {StepsPerBeat, 1}, {Groove, 1}}),
+                     column(1, {{KickTune, 3}}), column(1.5f, {{KickWaveform, 1.5f}, {KickHardness, 1.5f}}),
+                     column(1, {{KickBody, 3}}), column(1, {{KickImpact, 3}}),
+                     column(1.5f, {{KickPunch, 1.5f}, {KickPunchDecay, 1.5f}}), column(1, {{KickDecay, 3}}),
+                     column(1, {{GhostMode, 0.8f}, {KickVolume, 2.2f}}), column(0.5f, {{KickPeak, 3}})},
                     "KICK", Korven::blue, {}, false, true);
-    duckerSection =
-        new Section({column(0.5f, {{37, 3}}), column(1, {{32, 3}}), column(1.5f, {{30, 1.5f}, {31, 1.5f}}),
-                     column(1, {{33, 3}}), column(1, {{34, 3}})},
-                    "DUCKER", Korven::orange, {}, false, true);
-    sequencerSection =
-        new Section({column(1, {{35, 1}}), column(16, {{1, 1}})}, "", Korven::blue, {}, true, false);
+    duckerSection = new Section({column(0.5f, {{SourcePeak, 3}}), column(1, {{CompressorThreshold, 3}}),
+                                 column(1.5f, {{CompressorAttack, 1.5f}, {CompressorRelease, 1.5f}}),
+                                 column(1, {{CompressorRatio, 3}}), column(1, {{CompressorMakeUp, 3}})},
+                                "DUCKER", Korven::orange, {}, false, true);
+    sequencerSection = new Section({column(1, {{MidiNotes, 1}}), column(16, {{Step01, 1}})}, "", Korven::blue,
+                                   {}, true, false);
     page = new Page(
         {{kickSection, 2.0f, 0, 1.0f}, {duckerSection, 1.0f, 0, 1.0f}, {sequencerSection, 3.0f, 1, 0.35f}},
         "");
@@ -74,28 +87,28 @@ std::vector<Page*> BrimvaleDesign::getUiStack()
 std::map<int, ParameterUISettings> BrimvaleDesign::getUiSettings()
 {
     std::map<int, ParameterUISettings> settings;
-    settings[18] = ParameterUISettings("SEQ. LEN.", 2);
-    settings[17] = ParameterUISettings("STEPS RES.", 2);
-    settings[19] = ParameterUISettings("GROOVE", 2);
-    settings[22] = ParameterUISettings("TUNE", 0);
-    settings[20] = ParameterUISettings("WAVEFORM", 3, {}, {"waveform|sin|tri"});
-    settings[21] = ParameterUISettings("HARDNESS", 2);
-    settings[23] = ParameterUISettings("BODY", 0);
-    settings[24] = ParameterUISettings("IMPACT", 0);
-    settings[25] = ParameterUISettings("PUNCH", 2);
-    settings[26] = ParameterUISettings("PUNCH DECAY", 2);
-    settings[27] = ParameterUISettings("DECAY", 0);
-    settings[29] = ParameterUISettings("GHOST", 4);
-    settings[28] = ParameterUISettings("GAIN", 0);
-    settings[32] = ParameterUISettings("THRESHOLD", 0);
-    settings[30] = ParameterUISettings("ATTACK", 2);
-    settings[31] = ParameterUISettings("RELEASE", 2);
-    settings[33] = ParameterUISettings("RATIO", 0);
-    settings[34] = ParameterUISettings("MAKEUP", 0);
-    settings[36] = ParameterUISettings("", 14);
-    settings[37] = ParameterUISettings("", 14);
-    settings[35] = ParameterUISettings("MIDI IN", 4);
-    settings[1] = ParameterUISettings("SEQUENCER", 18, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    settings[SequenceLength] = ParameterUISettings("SEQ. LEN.", UIType::Knob);
+    settings[StepsPerBeat] = ParameterUISettings("STEPS RES.", UIType::Knob);
+    settings[Groove] = ParameterUISettings("GROOVE", UIType::Knob);
+    settings[KickTune] = ParameterUISettings("TUNE", UIType::Slider);
+    settings[KickWaveform] = ParameterUISettings("WAVEFORM", UIType::WaveformKnob, {}, {"waveform|sin|tri"});
+    settings[KickHardness] = ParameterUISettings("HARDNESS", UIType::Knob);
+    settings[KickBody] = ParameterUISettings("BODY", UIType::Slider);
+    settings[KickImpact] = ParameterUISettings("IMPACT", UIType::Slider);
+    settings[KickPunch] = ParameterUISettings("PUNCH", UIType::Knob);
+    settings[KickPunchDecay] = ParameterUISettings("PUNCH DECAY", UIType::Knob);
+    settings[KickDecay] = ParameterUISettings("DECAY", UIType::Slider);
+    settings[GhostMode] = ParameterUISettings("GHOST", UIType::OnOff);
+    settings[KickVolume] = ParameterUISettings("GAIN", UIType::Slider);
+    settings[CompressorThreshold] = ParameterUISettings("THRESHOLD", UIType::Slider);
+    settings[CompressorAttack] = ParameterUISettings("ATTACK", UIType::Knob);
+    settings[CompressorRelease] = ParameterUISettings("RELEASE", UIType::Knob);
+    settings[CompressorRatio] = ParameterUISettings("RATIO", UIType::Slider);
+    settings[CompressorMakeUp] = ParameterUISettings("MAKEUP", UIType::Slider);
+    settings[KickPeak] = ParameterUISettings("", UIType::PeakMeter);
+    settings[SourcePeak] = ParameterUISettings("", UIType::PeakMeter);
+    settings[MidiNotes] = ParameterUISettings("MIDI IN", UIType::OnOff);
+    settings[Step01] = ParameterUISettings("SEQUENCER", UIType::StepSequencer, otherSteps());
     return settings;
 }
 

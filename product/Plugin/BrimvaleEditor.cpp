@@ -1,6 +1,7 @@
 #include "BrimvaleEditor.h"
 
 #include "KorvenBrimvaleDSPKernel.h"
+#include "KorvenBrimvaleParameterList.h"
 #include "UI/Controls/Meters/PeakMeterContainer.h"
 #include "UI/Controls/StepSequencer/StepSequencerContainer.h"
 
@@ -11,7 +12,7 @@
 BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuilder* builder)
     : Editor(owner, ownedDesign, builder)
 {
-    stepView = dynamic_cast<StepSequencerContainer*>(controls.at(1));
+    stepView = dynamic_cast<StepSequencerContainer*>(controls.at(Brimvale::Step01));
     kernel = owner.getKernel();
     if (auto* brimvaleKernel = dynamic_cast<KorvenBrimvaleDSPKernel*>(kernel))
         stepPosition = [brimvaleKernel] { return brimvaleKernel->getStepPosition(); };
@@ -20,15 +21,15 @@ BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, PluginDesign* ownedDesign
     sequenceLength = static_cast<int>(tree.getRawParameterValue("SequenceLength")->load());
     resolution = resolutionFor(tree.getRawParameterValue("StepsPerBeat")->load());
     if (stepView == nullptr)
-        throw std::logic_error("the design has no step sequencer under id 1");
+        throw std::logic_error("the design has no step sequencer on Step01");
     stepView->setSequencerLength(sequenceLength);
     stepView->setResolution(resolution);
 
-    if (auto* kickMeter = dynamic_cast<PeakMeterContainer*>(controls.at(36)))
+    if (auto* kickMeter = dynamic_cast<PeakMeterContainer*>(controls.at(Brimvale::KickPeak)))
         kickMeter->setIsDecibel(false);
-    if (auto* sourceMeter = dynamic_cast<PeakMeterContainer*>(controls.at(37)))
+    if (auto* sourceMeter = dynamic_cast<PeakMeterContainer*>(controls.at(Brimvale::SourcePeak)))
         sourceMeter->setIsUp(true);
-    controls.at(1)->setDisplayTitle(false);
+    controls.at(Brimvale::Step01)->setDisplayTitle(false);
 }
 
 float BrimvaleEditor::resolutionFor(float value) const
