@@ -99,6 +99,17 @@ local function add_noise(track)
 	return noise
 end
 
+-- The noise commands' session: SAMPLES and BPM from the command line, one tempo, a noise track
+-- through the plug-in. Returns the render length and the plug-in.
+local function noise_session()
+	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
+	set_tempo_map({ { bpm = bpm, quarter = 0 } })
+	local track = new_track()
+	local plugin = add_plugin(track)
+	add_noise(track)
+	return samples, plugin
+end
+
 local function find_plugin(track)
 	local i = 0
 	while true do
@@ -180,11 +191,7 @@ if command == "kicks" then
 		export(name, tonumber(samples))
 	end
 elseif command == "duck" then
-	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
-	set_tempo_map({ { bpm = bpm, quarter = 0 } })
-	local track = new_track()
-	local plugin = add_plugin(track)
-	add_noise(track)
+	local samples, plugin = noise_session()
 	plugin:deactivate()
 	export("dry", samples)
 	-- Ghosted first: a kick that the previous export left sounding must not reach the ghosted
@@ -195,11 +202,7 @@ elseif command == "duck" then
 	set_position(control(plugin, "GhostMode"), 0)
 	export("duck", samples)
 elseif command == "state" then
-	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
-	set_tempo_map({ { bpm = bpm, quarter = 0 } })
-	local track = new_track()
-	local plugin = add_plugin(track)
-	add_noise(track)
+	local samples, plugin = noise_session()
 
 	local names = {}
 	local function apply(setting)
