@@ -67,7 +67,7 @@ struct UISection
 };
 
 // The control kinds ContainerBuilder builds. The values are the numeric type codes that stored
-// design data carries, so they must never be renumbered; the gaps are kinds not built yet.
+// design data carries, so they must never be renumbered.
 enum class UIType : int
 {
     Slider = 0,
