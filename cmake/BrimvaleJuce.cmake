@@ -26,3 +26,42 @@ function(brimvale_juce_sources target)
         COMPILE_OPTIONS "${BRIMVALE_WARNING_FLAGS}")
     target_include_directories(${target} SYSTEM PRIVATE ${JUCE_MODULES_DIR})
 endfunction()
+
+# brimvale_juce: JUCE's modules compiled once for every program of the tree that is not the
+# plug-in (the renderer, the test programs, the build-time tools), with VST3 and LV2 hosting. The
+# plug-in compiles its own JUCE, with the plug-in client's settings (product/Plugin).
+#
+# JUCE's module targets compile their sources inside whatever links them, so they are linked
+# privately here and the library hands its users only the configuration to compile against (the
+# same definitions, JUCE's headers as system headers) and the compiled modules to link.
+add_library(brimvale_juce STATIC)
+target_link_libraries(brimvale_juce
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_basics
+        juce::juce_gui_basics
+        juce::juce_graphics
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_core
+    PUBLIC
+        ${CMAKE_DL_LIBS})
+target_compile_definitions(brimvale_juce PUBLIC
+    ${BRIMVALE_JUCE_DEFINITIONS}
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1)
+target_compile_definitions(brimvale_juce INTERFACE $<TARGET_PROPERTY:brimvale_juce,COMPILE_DEFINITIONS>)
+target_include_directories(brimvale_juce SYSTEM INTERFACE $<TARGET_PROPERTY:brimvale_juce,INCLUDE_DIRECTORIES>)
+# Debian's JUCE decodes and encodes pictures with the system's libpng and libjpeg; only JUCE's own
+# target functions link them, so a plain library links them itself.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(brimvale_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
+# A program built on brimvale_juce: our own sources get warnings as errors.
+function(brimvale_juce_program target)
+    brimvale_juce_sources(${target} ${ARGN})
+    target_link_libraries(${target} PRIVATE brimvale_juce)
+endfunction()

@@ -1,16 +1,8 @@
-# The preset library (ui/Preset), the factory preset archive and the preset library's tests.
+# The factory preset archive.
 #
 # Defines:
-#   BRIMVALE_PRESET_SOURCES  the ui/Preset sources, for the plug-in target (which also needs
-#                            BrimvaleFontData and the ui/ include folder)
 #   BrimvaleFactoryPresets   binary data: namespace BrimvaleFactoryPresetData, header
 #                            "BrimvaleFactoryPresets.h", resource FactoryPresets_zip / FactoryPresets_zipSize
-#   brimvale_preset_tests    the preset library's test program (with BRIMVALE_TESTS)
-
-file(GLOB BRIMVALE_PRESET_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/ui/Preset/*.cpp)
-
-# The "USER" picture comes from the interface's embedded resources (BrimvaleFontData).
-include(${PROJECT_SOURCE_DIR}/ui/Binaries/FontData.cmake)
 
 # The factory presets in archive order: the order the catalogue was first published in.
 set(BRIMVALE_FACTORY_PRESET_NAMES
@@ -25,9 +17,7 @@ endforeach()
 
 # A small host tool that writes the archive with JUCE's ZIP writer (no external zip program).
 add_executable(brimvale_pack_presets)
-brimvale_juce_sources(brimvale_pack_presets ${PROJECT_SOURCE_DIR}/tools/PackPresets/PackPresets.cpp)
-target_compile_definitions(brimvale_pack_presets PRIVATE ${BRIMVALE_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
-target_link_libraries(brimvale_pack_presets PRIVATE juce::juce_core)
+brimvale_juce_program(brimvale_pack_presets ${PROJECT_SOURCE_DIR}/tools/PackPresets/PackPresets.cpp)
 
 set(BRIMVALE_FACTORY_ARCHIVE ${CMAKE_CURRENT_BINARY_DIR}/presets/FactoryPresets.zip)
 add_custom_command(
@@ -61,33 +51,3 @@ add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_BrimvaleFactoryPresets/JuceLibraryCode/BinaryData1.cpp
     DEPENDS ${BRIMVALE_FACTORY_ARCHIVE}
     APPEND)
-
-if(BRIMVALE_TESTS)
-    find_package(GTest REQUIRED)
-    include(GoogleTest)
-    enable_testing()
-
-    file(GLOB BRIMVALE_PRESET_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/preset/*.cpp)
-    add_executable(brimvale_preset_tests)
-    brimvale_juce_sources(brimvale_preset_tests ${BRIMVALE_PRESET_SOURCES} ${BRIMVALE_PRESET_TEST_SOURCES}
-        ${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
-    target_include_directories(brimvale_preset_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui ${PROJECT_SOURCE_DIR}/tests/preset)
-    target_compile_definitions(brimvale_preset_tests PRIVATE
-        ${BRIMVALE_JUCE_DEFINITIONS}
-        JUCE_STANDALONE_APPLICATION=1
-        BRIMVALE_TEST_HOME_PREFIX="brimvale-preset-tests"
-        BRIMVALE_FACTORY_PRESET_FOLDER="${PROJECT_SOURCE_DIR}/resources/presets")
-    target_link_libraries(brimvale_preset_tests PRIVATE
-        BrimvaleFactoryPresets
-        BrimvaleFontData
-        brimvale_engine
-        juce::juce_audio_processors
-        juce::juce_graphics
-        juce::juce_data_structures
-        juce::juce_events
-        juce::juce_core
-        # Debian's JUCE decodes images with the system libpng and libjpeg.
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        GTest::gtest)
-    gtest_discover_tests(brimvale_preset_tests DISCOVERY_TIMEOUT 60)
-endif()

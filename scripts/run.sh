@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The main job: sets the machine up, builds everything, and renders the built-in demo through the
-# built plug-in into out/ (main output, kick output and a plot), printing the paths and a summary.
+# The main job: sets the machine up, builds the plug-in and the renderer (nothing else), and renders
+# the built-in demo through the built plug-in into out/ (main output, kick output and a plot),
+# printing the paths and a summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "${JOBS:-$(nproc)}"
+cmake --build build/release -j "${JOBS:-$(nproc)}" --target brimvale-render
 
 mkdir -p out
 build/release/tools/render/brimvale-render \

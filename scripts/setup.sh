@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   cmake g++ ninja-build pkg-config clang-format
+  # the second compiler (warnings and sanitizers): Clang with its sanitizer runtimes
+  clang libclang-rt-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   # JUCE 7.0.5 modules (pulls in ALSA, X11, FreeType, GTK/WebKit and curl headers)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs the whole test suite twice:
-# an optimised build, and a build under AddressSanitizer + UndefinedBehaviorSanitizer;
-# then the plug-in's processor tests (among them its threading test) under ThreadSanitizer.
+# Sets up the machine, then checks the tree's formatting and builds and runs the test suite:
+#   1. an optimised GCC build with every test, Ardour's included;
+#   2. a Clang build of the whole tree (warnings are errors in our code with either compiler) under
+#      AddressSanitizer + UndefinedBehaviorSanitizer, with every test that can run there;
+#   3. a ThreadSanitizer build of the test programs that run threads (ctest label "threads").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,28 +11,34 @@ bash scripts/setup.sh
 
 JOBS="${JOBS:-$(nproc)}"
 
+echo "== Formatting (.clang-format) =="
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 run_suite() {
     local dir="$1"; shift
+    local start=$SECONDS
     cmake -S . -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j "$JOBS"
+    echo "-- $dir: built in $((SECONDS - start)) s"
+    start=$SECONDS
     ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 600
+    echo "-- $dir: tested in $((SECONDS - start)) s"
 }
 
-echo "== Optimised build =="
+echo "== Optimised build (GCC) =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BENCH=ON
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
+echo "== Clang build under AddressSanitizer + UndefinedBehaviorSanitizer =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
-run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_BENCH=OFF \
+CC=clang CXX=clang++ run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_BENCH=OFF \
     -DBRIMVALE_SANITIZE=address,undefined
 
-echo "== ThreadSanitizer build: the plug-in's processor tests =="
+echo "== ThreadSanitizer build: the tests that run threads =="
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_BENCH=OFF \
     -DBRIMVALE_SANITIZE=thread
-cmake --build build/tsan -j "$JOBS" --target brimvale_plugin_tests
-ctest --test-dir build/tsan --output-on-failure -j "$JOBS" --timeout 600 \
-    -R '^(Processor|BrimvaleProcessor|RealtimeProbe|Blocks/ProcessorSlicing)'
+cmake --build build/tsan -j "$JOBS" --target brimvale_plugin_tests brimvale_block_queue_tests
+ctest --test-dir build/tsan --output-on-failure -j "$JOBS" --timeout 600 -L threads

@@ -16,7 +16,12 @@
 class SliderLookAndFeel : public CommonLookAndFeel
 {
 public:
-    // Pictogram waves, in their fixed numbering.
+    // Pictogram waves, in their fixed numbering. The names are the waveform names the design data
+    // spells; Clang would report cos and sin for hiding the C library's functions inside the class.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wshadow"
+#endif
     enum Oscillators
     {
         cos = 0,
@@ -25,6 +30,9 @@ public:
         saw = 3,
         sqr = 4
     };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     SliderLookAndFeel() = default;
 

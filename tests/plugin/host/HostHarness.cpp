@@ -57,15 +57,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3(double sampleRate, int block
 
 std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate, int blockSize)
 {
-#if JUCE_PLUGINHOST_LV2
     // The format reads ~/.lv2 when it is made.
     juce::LV2PluginFormat format;
     return instantiate(format, BRIMVALE_LV2_URI, sampleRate, blockSize);
-#else
-    juce::ignoreUnused(sampleRate, blockSize);
-    ADD_FAILURE() << "this build hosts no LV2";
-    return nullptr;
-#endif
 }
 
 ScopedLv2Home::ScopedLv2Home() : folder(juce::String(), juce::TemporaryFile::useHiddenFile)
