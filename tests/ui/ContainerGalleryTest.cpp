@@ -24,6 +24,8 @@ struct Gallery
     ProcessorFixture processor;
     ContainerBuilder builder;
     std::vector<std::unique_ptr<Parameter>> freeParameters;
+    // What a row shows once the kinds have been attached and refreshed.
+    std::vector<std::function<void()>> afterRefresh;
 
     ParameterBase* product(int id) { return processor.entry(id); }
     // A parameter outside the plug-in's tree, shown at its default.
@@ -93,10 +95,15 @@ const std::vector<GalleryRow>& galleryRows()
          }},
         {[](Gallery& g)
          {
+             // The kick meter's slot publishes one float, not two: the frequencies are shown
+             // directly, after the refresh has read the slot.
              auto c = g.build(g.product(KickPeak), "Firefly", UIType::FireflyView);
-             auto& firefly = dynamic_cast<FireflyViewContainer&>(*c);
-             firefly.showFrequency(0, 110.0f);
-             firefly.showFrequency(1, 1337.0f);
+             g.afterRefresh.push_back(
+                 [&firefly = dynamic_cast<FireflyViewContainer&>(*c)]
+                 {
+                     firefly.showFrequency(0, 110.0f);
+                     firefly.showFrequency(1, 1337.0f);
+                 });
              return c;
          }},
         {[](Gallery& g)
@@ -143,6 +150,8 @@ TEST(ContainerGallery, EveryKindSideBySide)
         board.addAndMakeVisible(*container);
         kinds.push_back(std::move(container));
     }
+    for (auto& show : gallery.afterRefresh)
+        show();
     const auto image = snapshot(board, "container-gallery");
     // Each kind draws something in its cell besides its title.
     for (const auto& kind : kinds)
