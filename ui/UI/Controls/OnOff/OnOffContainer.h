@@ -40,7 +40,7 @@ public:
     ButtonLookAndFeel& getLook() { return look; }
     bool isOn() const { return on.load(); }
 
-private:
+protected:
     ButtonLookAndFeel look;
     LeftClickButton<juce::ToggleButton> button;
     std::atomic<bool> pending{false};
