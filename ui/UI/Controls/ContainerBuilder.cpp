@@ -2,14 +2,24 @@
 
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
+#include "UI/Controls/ADSR/ADSRContainer.h"
 #include "UI/Controls/Button/SimpleButtonContainer.h"
+#include "UI/Controls/Compressor/CompressorViewContainer.h"
+#include "UI/Controls/CurveSequencer/CurveSequencerContainer.h"
 #include "UI/Controls/DropdownList/DropdownListContainer.h"
+#include "UI/Controls/Granulizer/GranulizerViewContainer.h"
 #include "UI/Controls/Meters/PeakMeterContainer.h"
+#include "UI/Controls/MultiOscilloscope/MultiOscilloscopeContainer.h"
+#include "UI/Controls/MultibandCompressor/MultibandCompressorContainer.h"
 #include "UI/Controls/Mutable/MutableContainer.h"
 #include "UI/Controls/OnOff/OnOffContainer.h"
+#include "UI/Controls/Phaser/PhaserViewContainer.h"
 #include "UI/Controls/Radio/RadioContainer.h"
+#include "UI/Controls/SampleView/SampleViewContainer.h"
 #include "UI/Controls/Slider/SliderContainer.h"
 #include "UI/Controls/StepSequencer/StepSequencerContainer.h"
+#include "UI/Controls/Waveshaper/WaveshaperViewContainer.h"
+#include "UI/Controls/Wavetable/WavetableViewContainer.h"
 
 namespace
 {
@@ -21,6 +31,12 @@ std::vector<Parameter*> asParameters(const std::vector<ParameterBase*>& list)
         result.push_back(dynamic_cast<Parameter*>(p));
     return result;
 }
+
+// Element i as an engine parameter; a missing element throws std::out_of_range.
+Parameter* parameterAt(const std::vector<ParameterBase*>& list, size_t i)
+{
+    return dynamic_cast<Parameter*>(list.at(i));
+}
 } // namespace
 
 UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name, int type,
@@ -28,6 +44,7 @@ UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name,
                                      std::vector<juce::Colour> colours)
 {
     auto* main = dynamic_cast<Parameter*>(parameter);
+    auto* display = dynamic_cast<ParameterUI*>(parameter);
     // Any int converts to UIType (its underlying type); codes without a kind reach the default.
     switch (static_cast<UIType>(type))
     {
@@ -44,11 +61,24 @@ UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name,
     case UIType::Radio:
         return new RadioContainer(main, name, names);
     case UIType::PeakMeter:
-        return new PeakMeterContainer(dynamic_cast<ParameterUI*>(parameter), name);
+        return new PeakMeterContainer(display, name);
     case UIType::DropdownList:
         return new DropdownListContainer(parameter, name, names, colours);
+    case UIType::MultiOscilloscope:
+        return new MultiOscilloscopeContainer(display, name);
+    case UIType::GranulizerView:
+        return new GranulizerViewContainer(display, name);
     case UIType::StepSequencer:
         return new StepSequencerContainer(main, asParameters(parameters), name);
+    case UIType::CurveSequencer:
+        return new CurveSequencerContainer(main, asParameters(parameters), name);
+    case UIType::WaveshaperView:
+        if (parameters.empty())
+            return new WaveshaperViewContainer(main, name);
+        return new WaveshaperViewContainer(main, parameterAt(parameters, 0), parameterAt(parameters, 1),
+                                           name);
+    case UIType::PhaserView:
+        return new PhaserViewContainer(main, parameterAt(parameters, 0), name);
     case UIType::Mutable:
     {
         std::vector<Parameter*> all{main};
@@ -56,6 +86,17 @@ UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name,
             all.push_back(p);
         return new MutableContainer(all, name);
     }
+    case UIType::ADSR:
+        return new ADSRContainer(main, asParameters(parameters), name);
+    case UIType::WavetableView:
+        return new WavetableViewContainer(main, parameterAt(parameters, 0), name);
+    case UIType::CompressorView:
+        return new CompressorViewContainer(display, parameterAt(parameters, 0), parameterAt(parameters, 1),
+                                           name);
+    case UIType::MultibandCompressor:
+        return new MultibandCompressorContainer(display, asParameters(parameters), name);
+    case UIType::SampleView:
+        return new SampleViewContainer(display, asParameters(parameters), name);
     default:
         return nullptr;
     }

@@ -11,11 +11,15 @@ class ParameterBase;
 //
 // Built here (UIType, in UIDescription.h): Slider 0, Knob 2, WaveformKnob 3 (first name =
 // pictogram), OnOff 4, SimpleButton 7, Radio 13, PeakMeter 14 (main parameter as ParameterUI),
-// DropdownList 15, StepSequencer 18 (extra parameters = the other steps), Mutable 22 (main +
-// extras as one list).
+// DropdownList 15, MultiOscilloscope 16 and GranulizerView 17 (main as ParameterUI),
+// StepSequencer 18 and CurveSequencer 19 (extra parameters = the other steps), WaveshaperView 20
+// (no extra: drive only; else extras 0 and 1), PhaserView 21 (extra 0), Mutable 22 (main +
+// extras as one list), ADSR 23 (extras = the other envelope parameters), WavetableView 25
+// (extra 0), CompressorView 27 (main as ParameterUI, extras 0 and 1), MultibandCompressor 28 and
+// SampleView 29 (main as ParameterUI, extras as one list).
 // Every other code, negative ones included, gives null, and so do the kinds of the library that
-// are not built yet (1, 5, 6, 8-12, 16, 17, 19-21, 23-29). A main parameter of the wrong kind is
-// passed on as null.
+// are not built yet. A main parameter of the wrong kind is passed on as null; a required extra
+// parameter that is missing throws std::out_of_range.
 class ContainerBuilder
 {
 public:
