@@ -19,8 +19,9 @@ void GranulizerViewContainer::attach(juce::AudioProcessorValueTreeState& state)
     if (parameter == nullptr)
         return;
     if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
+        // A slot too small for one grain publishes none: the owner's grains stay.
         if (auto* engine = processor->getKernel();
-            engine != nullptr && engine->hasValueSlot(static_cast<unsigned long>(parameter->index)))
+            engine != nullptr && engine->getValueSlotSize(static_cast<unsigned long>(parameter->index)) >= 5)
         {
             kernel = engine;
             needsUpdate = true;

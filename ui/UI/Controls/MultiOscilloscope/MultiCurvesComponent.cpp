@@ -98,8 +98,9 @@ void MultiCurvesComponent::paint(juce::Graphics& g)
                 else
                     curve.lineTo(x, y);
             }
-            const auto colour = channel == 0 ? base : Korven::white.withAlpha(isGrey ? 0.25f : 0.5f);
-            g.setColour(colour.withMultipliedAlpha(0.6f + 0.4f * feedback));
+            // The left channel in the main colour, the right one in a softer white behind it.
+            g.setColour(channel == 0 ? base
+                                     : Korven::white.withAlpha((isGrey ? 0.2f : 0.35f) + 0.2f * feedback));
             g.strokePath(curve, juce::PathStrokeType(line * (1.0f + feedback), juce::PathStrokeType::curved,
                                                      juce::PathStrokeType::rounded));
         }

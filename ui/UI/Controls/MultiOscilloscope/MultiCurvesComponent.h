@@ -4,8 +4,8 @@
 
 // The delay times of a bank of modulated delay lines over two seconds: one curve per line and
 // channel. Line i's time is delay · (1 + offset · i / count + depth · sin(2π · rate · t + phase)),
-// the right channel's phase shifted by the stereo width; feedback shows as thicker, brighter
-// curves. Each setter repaints only when its value changes.
+// the right channel's phase shifted by the stereo width; feedback shows as thicker curves. Each setter
+// repaints only when its value changes.
 class MultiCurvesComponent : public UIView
 {
 public:
