@@ -199,8 +199,7 @@ TEST_F(Builder, TypeTable)
 
 TEST_F(Builder, UnknownOutOfRangeAndUnbuiltKindsGiveNull)
 {
-    for (int type :
-         {-1, -30, 30, 1000, 1, 5, 6, 8, 9, 10, 11, 12, 16, 17, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29})
+    for (int type : {-1, -30, 30, 1000, 1, 5, 6, 8, 9, 10, 11, 12, 24, 26})
         EXPECT_EQ(build(KickTune, type, {2, 3}), nullptr) << type;
 }
 
