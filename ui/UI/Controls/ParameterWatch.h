@@ -33,6 +33,7 @@ public:
     ParameterBinding* binding(size_t i) const { return i < bindings.size() ? bindings[i].get() : nullptr; }
 
 private:
-    std::atomic<bool> changed{true};
+    // Raised by watch(), so that the first refresh after attaching shows the current values.
+    std::atomic<bool> changed{false};
     std::vector<std::unique_ptr<ParameterBinding>> bindings;
 };
