@@ -197,9 +197,9 @@ TEST_F(Builder, TypeTable)
     EXPECT_EQ(dynamic_cast<StepSequencerContainer&>(*sequencer).steps.size(), 4u);
 }
 
-TEST_F(Builder, UnknownOutOfRangeAndUnbuiltKindsGiveNull)
+TEST_F(Builder, UnknownAndOutOfRangeCodesGiveNull)
 {
-    for (int type : {-1, -30, 30, 1000, 16, 17, 19, 20, 21, 23, 25, 27, 28, 29})
+    for (int type : {-1, -30, 30, 1000})
         EXPECT_EQ(build(KickTune, type, {2, 3}), nullptr) << type;
 }
 

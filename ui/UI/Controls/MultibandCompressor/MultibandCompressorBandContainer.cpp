@@ -1,0 +1,67 @@
+#include "MultibandCompressorBandContainer.h"
+
+#include "Basics/PluginProcessor.h"
+#include "Common/DSPKernel.h"
+#include "Common/Parameters/Parameter.h"
+#include "Common/Parameters/ParameterUI.h"
+#include "UI/Controls/ContentArea.h"
+
+MultibandCompressorBandContainer::MultibandCompressorBandContainer(std::vector<Parameter*> parameters,
+                                                                   ParameterUI* levels, unsigned long band,
+                                                                   std::string name)
+    : UIContainer(parameters.empty() ? nullptr : parameters[0], std::move(name)),
+      bandParameters(std::move(parameters)), levelParameter(levels), bandIndex(band)
+{
+    view.mainColor = mainColor;
+    addAndMakeVisible(view);
+}
+
+void MultibandCompressorBandContainer::attach(juce::AudioProcessorValueTreeState& state)
+{
+    std::vector<ParameterBase*> watched;
+    for (size_t i = 0; i < 2; ++i)
+        watched.push_back(i < bandParameters.size() ? bandParameters[i] : nullptr);
+    watch.watch(state, watched);
+    view.thresholdBinding = watch.binding(0);
+    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
+        if (auto* engine = processor->getKernel();
+            engine != nullptr && levelParameter != nullptr &&
+            engine->getValueSlotSize(static_cast<unsigned long>(levelParameter->index)) > bandIndex)
+            kernel = engine;
+    needsUpdate = true;
+    update();
+}
+
+void MultibandCompressorBandContainer::update()
+{
+    if (watch.takeChange())
+    {
+        if (auto* b = watch.binding(0); b != nullptr && b->isBound())
+            view.setThreshold(watch.value(0));
+        if (auto* b = watch.binding(1); b != nullptr && b->isBound())
+            view.setRatio(watch.value(1));
+    }
+    if (kernel != nullptr)
+        view.setLevel(kernel->getValueSlot(static_cast<unsigned long>(levelParameter->index), bandIndex) -
+                      100.0f);
+}
+
+void MultibandCompressorBandContainer::setMainColor(juce::Colour colour)
+{
+    UIContainer::setMainColor(colour);
+    view.mainColor = colour;
+    view.repaint();
+}
+
+void MultibandCompressorBandContainer::setIsGrey(bool grey)
+{
+    UIContainer::setIsGrey(grey);
+    view.isGrey = grey;
+    view.repaint();
+}
+
+void MultibandCompressorBandContainer::resized()
+{
+    UIContainer::resized();
+    view.setBounds(contentArea(*this));
+}

@@ -1,0 +1,19 @@
+#include "SampleWindow.h"
+
+void SampleWindow::paint(juce::Graphics& g)
+{
+    const float line = UIMetrics::of(this).getLineWidth();
+    const auto area = getLocalBounds().toFloat().reduced(line);
+    if (area.isEmpty())
+        return;
+    g.setColour(Korven::blackScreen);
+    g.fillRoundedRectangle(area, line * 2.0f);
+    g.setColour(Korven::white.withAlpha(0.15f));
+    g.drawHorizontalLine(static_cast<int>(area.getCentreY()), area.getX(), area.getRight());
+    if (isEmpty)
+    {
+        g.setColour(Korven::white.withAlpha(0.5f));
+        g.setFont(Korven::getFontLight().withHeight(juce::jmin(16.0f, area.getHeight() * 0.2f)));
+        g.drawText("NO SAMPLE", area, juce::Justification::centred);
+    }
+}

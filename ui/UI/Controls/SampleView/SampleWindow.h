@@ -1,0 +1,12 @@
+#pragma once
+
+#include "UI/Controls/UIContainer.h"
+
+// The screen of a sample view: a dark panel with a centre line, or a hint when empty.
+class SampleWindow : public UIView
+{
+public:
+    void paint(juce::Graphics& g) override;
+
+    bool isEmpty = true;
+};

@@ -1,0 +1,62 @@
+#include "WaveshaperViewContainer.h"
+
+#include "Common/Parameters/Parameter.h"
+
+WaveshaperViewContainer::WaveshaperViewContainer(Parameter* drive, std::string name)
+    : WaveshaperViewContainer(drive, nullptr, nullptr, std::move(name))
+{
+}
+
+WaveshaperViewContainer::WaveshaperViewContainer(Parameter* drive, Parameter* shape, Parameter* mix,
+                                                 std::string name)
+    : UIContainer(drive, std::move(name)), shapeParameter(shape), mixParameter(mix)
+{
+    window.mainColor = mainColor;
+    addAndMakeVisible(window);
+}
+
+void WaveshaperViewContainer::attach(juce::AudioProcessorValueTreeState& state)
+{
+    watch.watch(state, {parameter, shapeParameter, mixParameter});
+    needsUpdate = true;
+    update();
+}
+
+void WaveshaperViewContainer::update()
+{
+    if (!watch.takeChange())
+        return;
+    const float shape = shapeParameter != nullptr ? watch.normalised(1) : 0.5f;
+    const float mix = mixParameter != nullptr ? watch.normalised(2) : 1.0f;
+    window.setValues(watch.normalised(0), shape, mix);
+}
+
+void WaveshaperViewContainer::setAlgorithm(WaveshaperWindow::Algorithm algorithm)
+{
+    window.setAlgorithm(algorithm);
+}
+
+void WaveshaperViewContainer::setValues(float drive, float shape, float mix)
+{
+    window.setValues(drive, shape, mix);
+}
+
+void WaveshaperViewContainer::setMainColor(juce::Colour colour)
+{
+    UIContainer::setMainColor(colour);
+    window.mainColor = colour;
+    window.repaint();
+}
+
+void WaveshaperViewContainer::setIsGrey(bool grey)
+{
+    UIContainer::setIsGrey(grey);
+    window.isGrey = grey;
+    window.repaint();
+}
+
+void WaveshaperViewContainer::resized()
+{
+    UIContainer::resized();
+    window.setBounds(contentArea(*this));
+}
