@@ -2,14 +2,14 @@
 #
 # Defines:
 #   BRIMVALE_PRESET_SOURCES  the ui/Preset sources, for the plug-in target (which also needs
-#                            BrimvaleFontData and the ui/ include folder)
+#                            KorvenFontData and the ui/ include folder)
 #   BrimvaleFactoryPresets   binary data: namespace BrimvaleFactoryPresetData, header
 #                            "BrimvaleFactoryPresets.h", resource FactoryPresets_zip / FactoryPresets_zipSize
 #   brimvale_preset_tests    the preset library's test program (with BRIMVALE_TESTS)
 
 file(GLOB BRIMVALE_PRESET_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/ui/Preset/*.cpp)
 
-# The "USER" picture comes from the interface's embedded resources (BrimvaleFontData).
+# The "USER" picture comes from the interface's embedded resources (KorvenFontData).
 include(${PROJECT_SOURCE_DIR}/ui/Binaries/FontData.cmake)
 
 # The factory presets in archive order: the order the catalogue was first published in.
@@ -79,7 +79,7 @@ if(BRIMVALE_TESTS)
         BRIMVALE_FACTORY_PRESET_FOLDER="${PROJECT_SOURCE_DIR}/resources/presets")
     target_link_libraries(brimvale_preset_tests PRIVATE
         BrimvaleFactoryPresets
-        BrimvaleFontData
+        KorvenFontData
         brimvale_engine
         juce::juce_audio_processors
         juce::juce_graphics

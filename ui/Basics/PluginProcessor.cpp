@@ -75,11 +75,12 @@ PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sl
     messages.push_back(first);
 }
 
-PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier,
+PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo,
                                  PresetManager* ownedPresetManager, const BusesProperties& buses)
     : juce::AudioProcessor(buses), kernel(ownedKernel),
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
-      presetManager(ownedPresetManager), startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
+      presetManager(ownedPresetManager), product(std::move(productInfo)),
+      startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
 {
     // Room for the messages of a busy slice, so that the audio thread does not grow the vector;
     // a busier slice grows it once and the capacity stays.
@@ -97,8 +98,6 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier,
     // not open yet, so favourites asked for while the catalogue is built find nothing.
     if (presetManager != nullptr)
         presetManager->init(this, kernel.get(), parameters.copyState().createCopy());
-
-    productIdentifier = std::move(identifier);
 
     setupAppProperties();
     // The one pending sort reads the settings file (the favourites): it runs here, on the message
@@ -162,7 +161,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
 
 const juce::String PluginProcessor::getName() const
 {
-    return "KORVEN Brimvale";
+    return product.name;
 }
 
 void PluginProcessor::prepareToPlay(double sampleRate, int)
@@ -344,7 +343,7 @@ void PluginProcessor::replaceTreeState(juce::ValueTree state)
 
 void PluginProcessor::setupAppProperties()
 {
-    appProperties = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions());
+    appProperties = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions(product));
     appProperties->setValue("appName", getName());
     appProperties->saveIfNeeded();
 }

@@ -5,6 +5,8 @@
 #include "PresetManagerDelegate.h"
 #include "PresetParser.h"
 
+#include "Basics/ProductInfo.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -38,13 +40,15 @@ struct PresetsBinData
 class PresetManager
 {
 public:
+    // `product` gives the folders the user's and the installed presets live in.
     // No factory presets.
-    PresetManager();
+    explicit PresetManager(ProductInfo product);
     // Factory presets from the folder on disk (getResourcesDirectory). Takes ownership of parser.
-    PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser);
+    PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser,
+                  ProductInfo product);
     // Factory presets from the built-in archive. Takes ownership of parser.
     PresetManager(std::string fileExtension, PresetsBinData archive, std::string startupPreset,
-                  PresetParser* presetParser);
+                  PresetParser* presetParser, ProductInfo product);
     virtual ~PresetManager();
 
     PresetManager(const PresetManager&) = delete;
@@ -146,7 +150,8 @@ public:
     void retrieveFactoryPresetsFromBinData();
     void retrieveFactoryPresetsFromResourcesDir();
     void retrievePackInfo(PresetDirectory* directory, juce::XmlDocument* doc);
-    // documents/KORVEN/KORVEN Brimvale/sub, created when missing; an empty File when it cannot be.
+    // documents/<maker folder>/<product folder>/sub, created when missing; an empty File when it
+    // cannot be.
     juce::File getUserDirectory(juce::String sub);
     // The folder of installed factory presets; an empty File when it does not exist.
     virtual juce::File getResourcesDirectory(juce::String sub);
@@ -164,8 +169,8 @@ public:
 
     // Whether a typed name can become a preset file name inside the user presets folder.
     static bool isValidPresetName(const juce::String& presetName);
-    // Options of the per-user settings file (favourites), shared by every instance.
-    static juce::PropertiesFile::Options getSettingsFileOptions();
+    // Options of the product's per-user settings file (favourites), shared by every instance.
+    static juce::PropertiesFile::Options getSettingsFileOptions(const ProductInfo& productInfo);
 
     // --- fields read and written by the editor, header and browser ---
 
@@ -192,6 +197,7 @@ public:
     std::string startupPresetName;
     const char* archiveData = nullptr;
     int archiveSize = 0;
+    ProductInfo product;
 
     static constexpr int factoryFromArchive = 3;
     static constexpr int factoryFromFolder = 4;
