@@ -138,7 +138,7 @@ public:
     }
     void retrieveFavoritePresets() override
     {
-        ++favouriteReads;
+        ++favoriteReads;
         if (settings != nullptr)
         {
             settings->reload();
@@ -200,7 +200,7 @@ public:
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<PresetManager> manager;
     int replaceCount = 0;
-    int favouriteReads = 0;
+    int favoriteReads = 0;
 
 private:
     void parameterChanged(const juce::String&, float) override { manager->parameterHasChanged(); }

@@ -80,9 +80,9 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
                 if (section == nullptr || !section->containsParam(id))
                     continue;
                 section->addControl(id, container);
-                record.colour = section->getColor();
+                record.colour = section->getColour();
                 for (int extra : record.parameters)
-                    design->uiSettings[extra].colour = section->getColor();
+                    design->uiSettings[extra].colour = section->getColour();
                 break;
             }
         }

@@ -95,12 +95,12 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo
     }
 
     // The defaults just pushed are the state every preset is loaded on top of. The settings file is
-    // not open yet, so favourites asked for while the catalogue is built find nothing.
+    // not open yet, so favorites asked for while the catalogue is built find nothing.
     if (presetManager != nullptr)
         presetManager->init(this, kernel.get(), parameters.copyState().createCopy());
 
     setupAppProperties();
-    // The one pending sort reads the settings file (the favourites): it runs here, on the message
+    // The one pending sort reads the settings file (the favorites): it runs here, on the message
     // thread, and never at the first audio block, where file I/O could stall the host's audio.
     if (presetManager != nullptr)
         presetManager->runPendingSort();
@@ -108,7 +108,7 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo
 
 PluginProcessor::~PluginProcessor()
 {
-    // The settings file then holds the favourites as this instance leaves them.
+    // The settings file then holds the favorites as this instance leaves them.
     if (presetManager != nullptr)
         presetManager->saveFavoritePresets();
 
@@ -350,7 +350,7 @@ void PluginProcessor::setupAppProperties()
 
 void PluginProcessor::saveFavoritePresets(juce::String favorites)
 {
-    // A file that cannot be written keeps the favourites in memory only; nothing to report.
+    // A file that cannot be written keeps the favorites in memory only; nothing to report.
     if (appProperties == nullptr)
         return;
     appProperties->setValue("favorites", favorites);
@@ -361,7 +361,7 @@ void PluginProcessor::retrieveFavoritePresets()
 {
     if (appProperties == nullptr || presetManager == nullptr)
         return;
-    // Another instance may have changed the favourites since this one last looked.
+    // Another instance may have changed the favorites since this one last looked.
     appProperties->reload();
     presetManager->retrieveFavoritePresets(appProperties->getValue("favorites"));
 }

@@ -88,7 +88,7 @@ public:
     ParameterList* getParameters() override;
     juce::ValueTree getCurrentTreeState() override;
 
-    // (Re-)opens the per-user settings file that holds the favourites, shared by every instance.
+    // (Re-)opens the per-user settings file that holds the favorites, shared by every instance.
     void setupAppProperties();
     juce::PropertiesFile* getAppProperties() { return appProperties.get(); }
 

@@ -421,7 +421,7 @@ void PresetManager::retrieveUserPresets()
     userDirectory->presetCount = userCount;
 
     // A user preset that is no longer listed stays alive (pointers to it remain valid) but is no
-    // longer a favourite, current or displayed.
+    // longer a favorite, current or displayed.
     for (Preset* p : previousUserPresets)
     {
         if (!isListed(p))
@@ -770,7 +770,7 @@ void PresetManager::runPendingSort()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Favourites
+// Favorites
 
 juce::String PresetManager::getFavoritesText() const
 {
@@ -795,7 +795,7 @@ void PresetManager::saveFavoritePresets()
 
 void PresetManager::retrieveFavoritePresets(juce::String text)
 {
-    std::vector<std::pair<juce::String, juce::String>> favourites;
+    std::vector<std::pair<juce::String, juce::String>> favorites;
     // No quote characters: a preset name may hold '"', and a quote would join that line with the
     // ones after it. Names never hold "/" or line breaks (isValidPresetName).
     for (const auto& line : juce::StringArray::fromTokens(text, "\n", ""))
@@ -803,7 +803,7 @@ void PresetManager::retrieveFavoritePresets(juce::String text)
         const auto tokens = juce::StringArray::fromTokens(line, "/", "");
         if (tokens.size() == 2)
         {
-            favourites.emplace_back(tokens[0], tokens[1]);
+            favorites.emplace_back(tokens[0], tokens[1]);
         }
     }
 
@@ -814,9 +814,9 @@ void PresetManager::retrieveFavoritePresets(juce::String text)
     for (Preset* p : presets)
     {
         const juce::String directoryName = p->directory != nullptr ? p->directory->name : juce::String();
-        for (const auto& [favouriteDirectory, favouriteName] : favourites)
+        for (const auto& [favoriteDirectory, favoriteName] : favorites)
         {
-            if (p->name == favouriteName && directoryName == favouriteDirectory)
+            if (p->name == favoriteName && directoryName == favoriteDirectory)
             {
                 p->setIsFavorite(true);
                 break;
