@@ -2,9 +2,9 @@
 
 #include "BrimvaleEditor.h"
 #include "BrimvaleProcessor.h"
-#include "FontData.h"
 #include "KorvenBrimvaleParameterList.h"
 #include "LookAndFeel/Korven.h"
+#include "ProductData.h"
 #include "UI/Controls/ContainerBuilder.h"
 #include "UI/Page.h"
 #include "UI/PluginHeader.h"
@@ -58,8 +58,8 @@ BrimvaleDesign::~BrimvaleDesign()
 
 void BrimvaleDesign::createLayout()
 {
-    korvenLogo = parseSvg(FontData::KORVEN_svg);
-    appLogo = parseSvg(FontData::BrimvaleLogo_svg);
+    korvenLogo = parseSvg(ProductData::KORVEN_svg);
+    appLogo = parseSvg(ProductData::BrimvaleLogo_svg);
 
     kickSection =
         new Section({column(1.2f, {{SequenceLength, 1}, {StepsPerBeat, 1}, {Groove, 1}}),
@@ -115,7 +115,7 @@ std::map<int, ParameterUISettings> BrimvaleDesign::getUiSettings()
 std::shared_ptr<PluginHeader> BrimvaleDesign::createHeader(const HeaderSettings& s)
 {
     return std::make_shared<PluginHeader>(s.appLogo, s.smallLogo, s.transparentLogo, s.korvenLogo,
-                                          s.categories, s.showPresetPackInfo, s.productIdentifier);
+                                          s.categories, s.showPresetPackInfo, s.product);
 }
 
 juce::AudioProcessorEditor* createBrimvaleEditor(BrimvaleProcessor& processor)

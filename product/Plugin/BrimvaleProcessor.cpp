@@ -1,14 +1,15 @@
 #include "BrimvaleProcessor.h"
 
 #include "BrimvaleDesign.h"
+#include "BrimvaleProduct.h"
 
 #include "BrimvaleFactoryPresets.h"
 #include "KorvenBrimvaleDSPKernel.h"
 #include "Preset/PresetManager.h"
 
-BrimvaleProcessor::BrimvaleProcessor(FilterDSPKernel* ownedKernel, std::string identifier,
+BrimvaleProcessor::BrimvaleProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo,
                                      PresetManager* ownedPresetManager, const BusesProperties& buses)
-    : EffectProcessor(ownedKernel, std::move(identifier), ownedPresetManager, buses)
+    : EffectProcessor(ownedKernel, std::move(productInfo), ownedPresetManager, buses)
 {
 }
 
@@ -35,7 +36,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     auto* presetManager = new PresetManager(
         "bvprs",
         {BrimvaleFactoryPresetData::FactoryPresets_zip, BrimvaleFactoryPresetData::FactoryPresets_zipSize},
-        "Default", new PresetParser());
+        "Default", new PresetParser(), brimvaleProduct());
 
-    return new BrimvaleProcessor(kernel, "korven-brimvale", presetManager, BrimvaleProcessor::makeBuses());
+    return new BrimvaleProcessor(kernel, brimvaleProduct(), presetManager, BrimvaleProcessor::makeBuses());
 }

@@ -214,7 +214,7 @@ TEST_F(BrowserTest, DeleteAfterConfirmationLeavesNoPointerToTheDeletedPreset)
     uitest::snapshot(*editor, "editor-after-delete");
 }
 
-TEST_F(BrowserTest, SearchFavouritesAndDirectories)
+TEST_F(BrowserTest, SearchFavoritesAndDirectories)
 {
     editor->savePresetAs("Kick One", {});
     editor->savePresetAs("Snake Two", {});
@@ -241,7 +241,7 @@ TEST_F(BrowserTest, SearchFavouritesAndDirectories)
     EXPECT_EQ(recorder.events.back(), "search []");
     editor->onSearchStringChanged("");
 
-    // The star of a preset toggles its favourite flag and persists it.
+    // The star of a preset toggles its favorite flag and persists it.
     auto* row = dynamic_cast<BrowserListBoxItem*>(browser().getPresetsList().getComponentForRowNumber(1));
     ASSERT_NE(row, nullptr);
     auto* kick = static_cast<Preset*>(row->getObject());

@@ -9,6 +9,7 @@
 #include "BrimvaleDesign.h"
 #include "BrimvaleEditor.h"
 #include "BrimvaleProcessor.h"
+#include "BrimvaleProduct.h"
 #include "KorvenBrimvaleDSPKernel.h"
 #include "Preset/PresetManager.h"
 
@@ -24,8 +25,8 @@ class PresetProcessor : public BrimvaleProcessor
 {
 public:
     PresetProcessor()
-        : BrimvaleProcessor(new KorvenBrimvaleDSPKernel(), "korven-brimvale",
-                            new PresetManager("bvprs", "Default", new PresetParser()),
+        : BrimvaleProcessor(new KorvenBrimvaleDSPKernel(), brimvaleProduct(),
+                            new PresetManager("bvprs", "Default", new PresetParser(), brimvaleProduct()),
                             BrimvaleProcessor::makeBuses()),
           manager(*getPresetManager()), settings(getAppProperties())
     {

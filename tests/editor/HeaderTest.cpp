@@ -64,10 +64,11 @@ public:
     juce::StreamingSocket socket;
 };
 
-std::unique_ptr<PluginHeader> makeHeader(const juce::String& server)
+std::unique_ptr<PluginHeader> makeHeader(const juce::String& server,
+                                         const ProductInfo& product = brimvaleProduct())
 {
     return std::make_unique<PluginHeader>(nullptr, juce::Image(), juce::Image(), nullptr,
-                                          std::vector<juce::String>{}, false, "korven-brimvale", server);
+                                          std::vector<juce::String>{}, false, product, server);
 }
 
 // Pumps messages until the header's check has answered (or a few seconds passed).
@@ -115,6 +116,38 @@ TEST(NewVersionCheck, ShowsTheButtonOnlyForANewerAnswerFromTheServer)
         EXPECT_TRUE(
             server.request().startsWith("GET /LICENSES/version.php?product_identifier=korven-brimvale"))
             << server.request();
+    }
+}
+
+// The header knows no product of its own: name, version, site and the key it asks the version
+// service with all come from the record it is given.
+TEST(NewVersionCheck, NameVersionAndSiteComeFromTheProductRecord)
+{
+    ProductInfo other;
+    other.name = "ACME Widget";
+    other.maker = "ACME";
+    other.version = "2.3.4";
+    other.identifier = "acme-widget";
+    other.website = "https://acme.example";
+    struct Case
+    {
+        const char* answer;
+        bool shown;
+    };
+    // 1.2.0 is newer than the build's version but not than the record's.
+    for (const Case c : {Case{"1.2.0", false}, Case{"2.3.4", false}, Case{"2.3.5", true}})
+    {
+        VersionServer server(c.answer);
+        auto header = makeHeader(server.base(), other);
+        waitForCheck(*header);
+        EXPECT_EQ(header->getNewVersionButton().isVisible(), c.shown) << c.answer;
+        EXPECT_TRUE(server.request().startsWith("GET /LICENSES/version.php?product_identifier=acme-widget "))
+            << server.request();
+        EXPECT_EQ(header->getVersionButton().getButtonText(), "ACME Widget  v2.3.4");
+        const auto& about = header->getAboutOverlay();
+        EXPECT_EQ(about.getNameLabel().getText(), "ACME Widget");
+        EXPECT_EQ(about.getVersionLabel().getText(), "version 2.3.4");
+        EXPECT_EQ(about.getLink().getURL().toString(false), "https://acme.example");
     }
 }
 

@@ -141,7 +141,7 @@ TEST(ParameterTable, DisplayTexts)
     EXPECT_EQ(stepsPerBeat->stringToIntValue("64th"), 0.0f);
 }
 
-TEST(ParameterTable, FavouritesAndUnrandomisable)
+TEST(ParameterTable, FavoritesAndUnrandomisable)
 {
     KorvenBrimvaleParameterList list;
     EXPECT_EQ(list.getFavourites(), (std::vector<uint64_t>{22, 25, 27, 32}));

@@ -190,7 +190,8 @@ TEST(FactoryPresets, InstalledFoldersAreReadLikeTheArchive)
 
     struct InstalledManager : PresetManager
     {
-        explicit InstalledManager(juce::File folder) : PresetManager("bvprs", "", nullptr), installed(folder)
+        explicit InstalledManager(juce::File folder)
+            : PresetManager("bvprs", "", nullptr, testProduct()), installed(folder)
         {
         }
         juce::File getResourcesDirectory(juce::String sub) override

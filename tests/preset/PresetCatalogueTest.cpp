@@ -28,9 +28,9 @@ TEST(PresetCatalogue, PresetsSortDefaultFirstThenByCharacterCode)
 TEST(PresetCatalogue, DirectoriesSortByTypeThenName)
 {
     PresetDirectory all("ALL", PresetDirectory::All), user("USER", PresetDirectory::User),
-        favourites("FAVOURITES", PresetDirectory::Favourites), pack("TECHNO PACK", PresetDirectory::Pack),
+        favorites("FAVOURITES", PresetDirectory::Favourites), pack("TECHNO PACK", PresetDirectory::Pack),
         factory("FACTORY", PresetDirectory::Factory), another("BASS", PresetDirectory::Factory);
-    std::vector<PresetDirectory*> list{&factory, &pack, &favourites, &another, &user, &all};
+    std::vector<PresetDirectory*> list{&factory, &pack, &favorites, &another, &user, &all};
     std::sort(list.begin(), list.end(), PresetDirectory::compareDirectories);
     std::vector<juce::String> names;
     for (auto* d : list)
@@ -42,7 +42,7 @@ TEST(PresetCatalogue, DirectoriesSortByTypeThenName)
               (std::vector<juce::String>{"ALL", "USER", "FAVOURITES", "TECHNO PACK", "BASS", "FACTORY"}));
 }
 
-TEST(PresetCatalogue, FavouriteFlagAndTagChangeTogether)
+TEST(PresetCatalogue, FavoriteFlagAndTagChangeTogether)
 {
     PresetDirectory factory("FACTORY", PresetDirectory::Factory);
     Preset preset(3, "DEEP", &factory, {"FACTORY"}, {});

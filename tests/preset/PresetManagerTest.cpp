@@ -81,7 +81,7 @@ TEST_F(PresetManagerTest, FiltersByViewCategoryAndSearch)
     ASSERT_TRUE(m.savePresetAs("My Kick", {"Techno"}));
     PresetDirectory* factory = m.directories[3];
     PresetDirectory* user = m.directories[1];
-    PresetDirectory* favourites = m.directories[2];
+    PresetDirectory* favorites = m.directories[2];
     p.find("ZAP")->setIsFavorite(true);
 
     struct Case
@@ -99,7 +99,7 @@ TEST_F(PresetManagerTest, FiltersByViewCategoryAndSearch)
         {factory, {}, "", {}, 30},
         {factory, {}, "default", {}, 0},
         {user, {}, "", {"MY KICK"}, 1},
-        {favourites, {}, "", {"ZAP"}, 1},
+        {favorites, {}, "", {"ZAP"}, 1},
         {nullptr, {"techno"}, "", {"MY KICK"}, 1},
         {factory, {"techno"}, "", {}, 0},
         {nullptr, {"Techno"}, "", {}, 0}, // categories compare exactly; files keep them in lower case
@@ -517,7 +517,7 @@ TEST_F(PresetManagerTest, PresetPointersStayValidAcrossRescans)
     EXPECT_EQ(m.currentPreset, a);
 }
 
-TEST_F(PresetManagerTest, FavouritesAreSharedBetweenInstancesAndSurviveThem)
+TEST_F(PresetManagerTest, FavoritesAreSharedBetweenInstancesAndSurviveThem)
 {
     {
         FakeProcessor first;
@@ -546,7 +546,7 @@ TEST_F(PresetManagerTest, FavouritesAreSharedBetweenInstancesAndSurviveThem)
     EXPECT_TRUE(third.find("MY KICK")->isFavorite);
 }
 
-TEST_F(PresetManagerTest, FavouritesKeepEveryNameThatCanBeSaved)
+TEST_F(PresetManagerTest, FavoritesKeepEveryNameThatCanBeSaved)
 {
     const juce::String names[] = {"12\" Kick", "\"Quoted\"", "Odd \"one", "Is That Too Much?", "Zz After"};
     {
@@ -564,21 +564,21 @@ TEST_F(PresetManagerTest, FavouritesKeepEveryNameThatCanBeSaved)
     EXPECT_TRUE(second.find("DEEP")->isFavorite);
 }
 
-TEST_F(PresetManagerTest, FavouritesTextSkipsLinesThatAreNotDirectoryAndName)
+TEST_F(PresetManagerTest, FavoritesTextSkipsLinesThatAreNotDirectoryAndName)
 {
     FakeProcessor p;
     // Empty line, no "/", three tokens, wrong case, a quoted line (no such directory): all skipped.
     p.manager->retrieveFavoritePresets(
         "FACTORY/DEEP\n\nno slash\nA/B/C\nfactory/ZAP\n\"FACTORY/ZAP\"\nFACTORY/SUB\nALL/DEFAULT");
-    std::vector<juce::String> favourites;
+    std::vector<juce::String> favorites;
     for (Preset* preset : p.manager->presets)
     {
         if (preset->isFavorite)
         {
-            favourites.push_back(preset->name);
+            favorites.push_back(preset->name);
         }
     }
-    EXPECT_EQ(favourites, (std::vector<juce::String>{"DEFAULT", "DEEP", "SUB"}));
+    EXPECT_EQ(favorites, (std::vector<juce::String>{"DEFAULT", "DEEP", "SUB"}));
     EXPECT_EQ(p.manager->getFavoritesText(), "ALL/DEFAULT\nFACTORY/DEEP\nFACTORY/SUB\n");
 
     p.manager->retrieveFavoritePresets("");
@@ -590,11 +590,11 @@ TEST_F(PresetManagerTest, ThePendingSortRunsOnTheMessageThreadBeforeTheCatalogue
     {
         FakeProcessor earlier;
         earlier.find("DEEP")->setIsFavorite(true);
-    } // saves its favourites
+    } // saves its favorites
 
     FakeProcessor p(factoryArchive(), false);
     PresetManager& m = *p.manager;
-    const int reads = p.favouriteReads;
+    const int reads = p.favoriteReads;
     EXPECT_FALSE(p.find("DEEP")->isFavorite); // the settings file was not open during init
 
     // Audio blocks neither read the settings file nor touch the catalogue.
@@ -604,13 +604,13 @@ TEST_F(PresetManagerTest, ThePendingSortRunsOnTheMessageThreadBeforeTheCatalogue
     {
         p.processBlock(buffer, midi);
     }
-    EXPECT_EQ(p.favouriteReads, reads);
+    EXPECT_EQ(p.favoriteReads, reads);
     EXPECT_TRUE(m.sortPending);
     EXPECT_FALSE(m.listChanged);
 
     // The first read of the catalogue does it, once.
     m.filterPresets();
-    EXPECT_EQ(p.favouriteReads, reads + 1);
+    EXPECT_EQ(p.favoriteReads, reads + 1);
     EXPECT_TRUE(p.find("DEEP")->isFavorite);
     EXPECT_FALSE(m.sortPending);
     EXPECT_TRUE(m.listChanged);
@@ -618,7 +618,7 @@ TEST_F(PresetManagerTest, ThePendingSortRunsOnTheMessageThreadBeforeTheCatalogue
     m.listChanged = false;
     m.runPendingSort();
     m.filterPresets();
-    EXPECT_EQ(p.favouriteReads, reads + 1);
+    EXPECT_EQ(p.favoriteReads, reads + 1);
     EXPECT_FALSE(m.listChanged);
 }
 

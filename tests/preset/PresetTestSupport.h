@@ -27,6 +27,17 @@ inline constexpr const char* factoryPresetNames[] = {
     "Lazers",      "Industrial", "Two bars drop", "Peaky Destruction", "Giant Steps", "Zap",     "Rave",
     "Shuffle",     "Polyrythm"};
 
+// The product the preset library serves here: where its users' presets and settings file live.
+inline ProductInfo testProduct()
+{
+    ProductInfo info;
+    info.name = "KORVEN Brimvale";
+    info.maker = "KORVEN";
+    info.makerFolder = "KORVEN";
+    info.productFolder = "KORVEN Brimvale";
+    return info;
+}
+
 inline PresetsBinData factoryArchive()
 {
     return {BrimvaleFactoryPresetData::FactoryPresets_zip, BrimvaleFactoryPresetData::FactoryPresets_zipSize};
@@ -84,7 +95,8 @@ public:
         {
             tree.addParameterListener(p->name, this);
         }
-        manager = std::make_unique<PresetManager>("bvprs", archive, "Default", new PresetParser());
+        manager =
+            std::make_unique<PresetManager>("bvprs", archive, "Default", new PresetParser(), testProduct());
         manager->init(this, nullptr, tree.copyState().createCopy());
         openSettings();
         if (runPendingSort)
@@ -104,8 +116,9 @@ public:
 
     void openSettings()
     {
-        settings = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions());
-        settings->setValue("appName", "KORVEN Brimvale");
+        settings =
+            std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions(testProduct()));
+        settings->setValue("appName", testProduct().name);
         settings->saveIfNeeded();
     }
 
@@ -125,7 +138,7 @@ public:
     }
     void retrieveFavoritePresets() override
     {
-        ++favouriteReads;
+        ++favoriteReads;
         if (settings != nullptr)
         {
             settings->reload();
@@ -187,7 +200,7 @@ public:
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<PresetManager> manager;
     int replaceCount = 0;
-    int favouriteReads = 0;
+    int favoriteReads = 0;
 
 private:
     void parameterChanged(const juce::String&, float) override { manager->parameterHasChanged(); }

@@ -189,11 +189,21 @@ juce::StringArray stepsOff()
 
 } // namespace
 
-// The command scripts/run.sh runs: the demo in the plug-in's defaults, with all three outputs.
+// The command scripts/run.sh runs: the demo with its own kick level, with all three outputs.
 TEST_F(RenderTest, MainJobRendersTheDemoIntoAllThreeOutputs)
 {
     const auto run = render({"--out", "demo.wav", "--kick-out", "demo-kick.wav", "--plot", "demo.png"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    // The plug-in's default kick alone peaks above full scale; the demo lowers it, says so, and its
+    // main output stays below full scale, so nothing is clipped in the 24-bit file.
+    EXPECT_EQ(summaryLine(run, "demo"),
+              "demo       KickVolume -3dB, so that the main output stays below full "
+              "scale (--set overrides it)");
+    EXPECT_TRUE(summaryLine(run, "preset").endsWith("differs from the defaults in KickVolume -3dB"))
+        << summaryLine(run, "preset");
+    EXPECT_TRUE(summaryLine(run, "output").startsWith("output     peak -")) << summaryLine(run, "output");
+    EXPECT_FALSE(run.err.contains("clipped")) << run.err;
 
     const auto main = renderedWav("demo.wav");
     const auto kick = renderedWav("demo-kick.wav");
@@ -203,6 +213,7 @@ TEST_F(RenderTest, MainJobRendersTheDemoIntoAllThreeOutputs)
     EXPECT_EQ(main.bits, 24);
     EXPECT_EQ(main.channels.size(), 2u);
     EXPECT_EQ(kick.length(), 720000u);
+    EXPECT_LT(peakOf(main), 0.999f);
     // One kick per beat; the 33rd, the next bar's downbeat, starts on the very last sample.
     const auto hits = onsets(kick.channels[0]);
     ASSERT_EQ(hits.size(), 33u);
@@ -327,12 +338,14 @@ TEST_F(RenderTest, PresetsAndSetsChangeTheRenderAsTheySay)
     EXPECT_EQ(largestDifference(renderedWav("set.wav"), renderedWav("user.wav")), 0.0f);
 
     // --set takes the parameter's own units (dB here; the default kick itself clips the file, so
-    // compare two quieter ones), and wins over the preset.
-    ASSERT_EQ(render(args("six", {"--set", "KickVolume=-6"})).exitCode, 0);
+    // compare two quieter ones), and wins over the preset and over the demo's own kick level.
+    const auto six = render(args("six", {"--set", "KickVolume=-6"}));
+    ASSERT_EQ(six.exitCode, 0) << six.err;
+    EXPECT_EQ(summaryLine(six, "demo"), "");
     const float sixPeak = peakOf(renderedWav("six-kick.wav"));
     EXPECT_NEAR(peakOf(renderedWav("user-kick.wav")) / sixPeak, std::pow(10.0f, -6.0f / 20.0f), 1.0e-3f);
-    ASSERT_EQ(render(args("override", {"--preset", "Quiet Kick", "--set", "kickvolume=0"})).exitCode, 0);
-    EXPECT_EQ(largestDifference(renderedWav("override-kick.wav"), renderedWav("default-kick.wav")), 0.0f);
+    ASSERT_EQ(render(args("override", {"--preset", "Quiet Kick", "--set", "kickvolume=-6"})).exitCode, 0);
+    EXPECT_EQ(largestDifference(renderedWav("override-kick.wav"), renderedWav("six-kick.wav")), 0.0f);
 
     // A value outside the range is clamped to it, with a warning.
     const auto clamped = render(args("clamped", {"--set", "KickVolume=-99"}));

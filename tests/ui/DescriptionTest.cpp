@@ -124,7 +124,9 @@ TEST(PluginDesign, BuildCollectsTheDescriptionAndModulationColours)
 {
     TestDesign design;
     design.uiSettings[3] = {"OLD", 2};
-    design.build("brimvale-id");
+    ProductInfo product;
+    product.identifier = "brimvale-id";
+    design.build(product);
     EXPECT_EQ(design.uiSettings.size(), 1u);
     EXPECT_EQ(design.uiSettings[22].name, "TUNE");
     // A parameter without an entry gets a default record: no control.
@@ -132,7 +134,7 @@ TEST(PluginDesign, BuildCollectsTheDescriptionAndModulationColours)
     EXPECT_EQ(design.headerSettings.korvenLogo, &design.logo);
     EXPECT_EQ(design.headerSettings.appLogo, nullptr);
     EXPECT_EQ(design.headerSettings.categories, (std::vector<juce::String>{"Kick"}));
-    EXPECT_EQ(design.headerSettings.productIdentifier, "brimvale-id");
+    EXPECT_EQ(design.headerSettings.product.identifier, "brimvale-id");
     EXPECT_EQ(design.getRefreshRate(), 60);
 
     EXPECT_EQ(design.getCustomColorForModulationDestination("None"), Korven::background);

@@ -6,7 +6,8 @@
 #include "UI/PageSelector.h"
 #include "UI/Section.h"
 
-#include "FontData.h"
+#include "BrimvaleProduct.h"
+#include "ProductData.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,8 @@ TEST_F(Layout, OverlayContentAndClickOutside)
 TEST_F(Layout, AboutPanel)
 {
     auto logo = juce::XmlDocument::parse(
-        juce::String::fromUTF8(FontData::BrimvaleLogo_svg, FontData::BrimvaleLogo_svgSize));
-    AboutOverlay about(logo.get(), {});
+        juce::String::fromUTF8(ProductData::BrimvaleLogo_svg, ProductData::BrimvaleLogo_svgSize));
+    AboutOverlay about(logo.get(), {}, brimvaleProduct());
     about.setSize(790, 295);
     EXPECT_EQ(about.getNameLabel().getText(), "KORVEN Brimvale");
     EXPECT_EQ(about.getVersionLabel().getText(), "version 1.1.1");
@@ -168,7 +169,7 @@ TEST_F(Layout, AboutPanel)
     EXPECT_EQ(about.getVersionLabel().getY(), content.getY() + d + content.getHeight() / 8 - 8);
     EXPECT_EQ(about.getLink().getURL().toString(false), "https://korven.audio");
     // No logo at all is tolerated.
-    AboutOverlay bare(nullptr, {});
+    AboutOverlay bare(nullptr, {}, brimvaleProduct());
     bare.setSize(400, 200);
     EXPECT_EQ(bare.getLogo(), nullptr);
     snapshot(about, "about-panel");

@@ -3,6 +3,7 @@
 #include "UI/Controls/Icons/IconPath.h"
 
 #include "FontData.h"
+#include "ProductData.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,9 @@ TEST(FontData, NamedResourcesAndTheirFiles)
         const char* file;
     };
     for (auto row :
-         {Row{"KORVEN_svg", "KORVEN.svg"}, Row{"USER_png", "USER.png"},
-          Row{"OswaldBold_ttf", "Oswald-Bold.ttf"}, Row{"OswaldExtraLight_ttf", "Oswald-ExtraLight.ttf"},
-          Row{"OswaldLight_ttf", "Oswald-Light.ttf"}, Row{"OswaldRegular_ttf", "Oswald-Regular.ttf"}})
+         {Row{"USER_png", "USER.png"}, Row{"OswaldBold_ttf", "Oswald-Bold.ttf"},
+          Row{"OswaldExtraLight_ttf", "Oswald-ExtraLight.ttf"}, Row{"OswaldLight_ttf", "Oswald-Light.ttf"},
+          Row{"OswaldRegular_ttf", "Oswald-Regular.ttf"}})
     {
         int size = 0;
         EXPECT_NE(FontData::getNamedResource(row.name, size), nullptr) << row.name;
@@ -121,9 +122,10 @@ TEST(FontData, NamedResourcesAndTheirFiles)
         EXPECT_EQ(size, 0);
     }
 
-    // The maker's logo is an SVG drawing with a 400 x 400 view box; USER.png is a picture.
-    auto svg =
-        juce::XmlDocument::parse(juce::String::fromUTF8(FontData::KORVEN_svg, FontData::KORVEN_svgSize));
+    // USER.png is a picture; the maker's logo, which the product brings, an SVG drawing with a
+    // 400 x 400 view box.
+    auto svg = juce::XmlDocument::parse(
+        juce::String::fromUTF8(ProductData::KORVEN_svg, ProductData::KORVEN_svgSize));
     ASSERT_NE(svg, nullptr);
     EXPECT_EQ(svg->getStringAttribute("viewBox"), "0 0 400 400");
     EXPECT_NE(juce::Drawable::createFromSVG(*svg), nullptr);

@@ -85,9 +85,9 @@ TEST_F(StepView, ColourGroupsFollowTheResolution)
         EXPECT_EQ(StepSequencerContainer::groupSize(c.resolution), c.group) << c.resolution;
         view->setResolution(c.resolution);
         for (int i = 0; i < 7; ++i)
-            EXPECT_EQ(step(i).getColor(), c.firstSeven[static_cast<size_t>(i)])
+            EXPECT_EQ(step(i).getColour(), c.firstSeven[static_cast<size_t>(i)])
                 << c.resolution << " step " << i;
-        EXPECT_EQ(step(15).getColor(), c.last) << c.resolution;
+        EXPECT_EQ(step(15).getColour(), c.last) << c.resolution;
     }
 }
 

@@ -146,6 +146,9 @@ void printSummary(const RenderJob& job, const RenderOutcome& outcome)
     std::cout << "  preset     " << job.presetDescription
               << (changes.isNotEmpty() ? "; differs from the defaults in " + changes : juce::String())
               << "\n";
+    if (job.demoSettingsDescription.isNotEmpty())
+        std::cout << "  demo       " << job.demoSettingsDescription
+                  << ", so that the main output stays below full scale (--set overrides it)\n";
     if (o.midiFile != juce::File())
         std::cout << "  midi       " << o.midiFile.getFileName() << ": " << job.midiEvents.size()
                   << " events, " << job.midiNoteOns << " note-ons\n";

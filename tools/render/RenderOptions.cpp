@@ -305,6 +305,8 @@ juce::String helpText(const juce::String& defaultPlugin, const juce::String& def
          << "\n"
          << "INPUT is a mono or stereo WAV or AIFF file; it keeps its sample rate. Without INPUT the\n"
          << "built-in demo is rendered: sustained chords with a slow filter movement, synthesised here.\n"
+         << "Without --preset the demo renders the Default preset with KickVolume -3 dB, so that its main\n"
+         << "output stays below full scale (a --set of KickVolume overrides it).\n"
          << "\n"
          << "Host timing\n"
          << "  --bpm BPM               tempo, 1 to 999 (default 128)\n"

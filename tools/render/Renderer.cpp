@@ -46,6 +46,17 @@ juce::String quoted(const juce::String& text)
     return "'" + text + "'";
 }
 
+// What the demo changes in the Default preset when no preset is chosen. At the plug-in's defaults
+// the kick alone peaks just above full scale, so the demo's main output would be clipped in the
+// 24-bit file; 3 dB less kick leaves room (and ducks a little less, as the ducker listens to the
+// kick). The plug-in's own defaults stay as they are, and a --set of the same parameter wins.
+struct DemoSetting
+{
+    const char* name;
+    double value;
+};
+constexpr DemoSetting kDemoSettings[] = {{"KickVolume", -3.0}};
+
 // --- building a job ---
 
 juce::String openInput(RenderJob& job, juce::AudioFormatManager& formats)
@@ -109,6 +120,21 @@ juce::String resolveParameters(RenderJob& job)
         return error;
     job.presetDescription = preset->name + " (" + preset->origin + ")";
 
+    // The demo's settings go between the preset and the --set values: a chosen preset is rendered
+    // as it is, and a --set of the same parameter overrides them.
+    const bool demoSettingsApply = o.isDemo() && o.presetFile == juce::File() && o.presetName.isEmpty();
+    juce::StringArray demoNames;
+    if (demoSettingsApply)
+    {
+        for (const auto& setting : kDemoSettings)
+        {
+            auto* parameter = job.table->find(setting.name);
+            jassert(parameter != nullptr);
+            job.settings->set(*parameter, setting.value, "the demo", job.warnings);
+            demoNames.add(ParameterTable::name(*parameter));
+        }
+    }
+
     for (const auto& [name, valueText] : o.parameterSets)
     {
         auto* parameter = job.table->find(name);
@@ -124,7 +150,16 @@ juce::String resolveParameters(RenderJob& job)
                    "the parameter's units, e.g. " + canonical + "=" + juce::String(parameter->defaultValue) +
                    ")";
         job.settings->set(*parameter, *value, "--set", job.warnings);
+        demoNames.removeString(canonical);
     }
+
+    juce::StringArray demoChanges;
+    for (const auto& demoName : demoNames)
+    {
+        auto* parameter = job.table->find(demoName);
+        demoChanges.add(demoName + " " + ParameterTable::text(*parameter, job.settings->valueOf(*parameter)));
+    }
+    job.demoSettingsDescription = demoChanges.joinIntoString(", ");
     return {};
 }
 

@@ -48,6 +48,8 @@ struct RenderJob
     std::unique_ptr<ParameterTable> table;
     std::unique_ptr<ParameterSettings> settings;
     juce::String presetDescription;
+    // The demo's own settings that apply ("KickVolume -3dB"), empty when none does (see buildJob).
+    juce::String demoSettingsDescription;
 
     std::vector<TimedMidiEvent> midiEvents;
     int midiNoteOns = 0;

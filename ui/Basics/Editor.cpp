@@ -23,7 +23,7 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
         kernel->modulationFeedbackEnabled = true;
     presetManager = processor.getPresetManager();
 
-    design->build(processor.getProductIdentifier());
+    design->build(processor.getProductInfo());
 
     // The window's initial size, and its metrics, before anything inside it is laid out.
     const float designWidth = static_cast<float>(design->width);
@@ -80,9 +80,9 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
                 if (section == nullptr || !section->containsParam(id))
                     continue;
                 section->addControl(id, container);
-                record.colour = section->getColor();
+                record.colour = section->getColour();
                 for (int extra : record.parameters)
-                    design->uiSettings[extra].colour = section->getColor();
+                    design->uiSettings[extra].colour = section->getColour();
                 break;
             }
         }

@@ -20,9 +20,9 @@ float* busChannel(juce::AudioProcessor& processor, juce::AudioBuffer<float>& buf
 
 } // namespace
 
-EffectProcessor::EffectProcessor(FilterDSPKernel* ownedKernel, std::string identifier,
+EffectProcessor::EffectProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo,
                                  PresetManager* ownedPresetManager, const BusesProperties& buses)
-    : PluginProcessor(ownedKernel, std::move(identifier), ownedPresetManager, buses),
+    : PluginProcessor(ownedKernel, std::move(productInfo), ownedPresetManager, buses),
       filterKernel(ownedKernel)
 {
     for (int i = 0; i < getBusCount(true); ++i)

@@ -13,7 +13,7 @@
 class EffectProcessor : public PluginProcessor
 {
 public:
-    EffectProcessor(FilterDSPKernel* ownedKernel, std::string identifier, PresetManager* ownedPresetManager,
+    EffectProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo, PresetManager* ownedPresetManager,
                     const BusesProperties& buses);
     ~EffectProcessor() override;
 

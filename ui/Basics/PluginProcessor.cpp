@@ -75,11 +75,12 @@ PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sl
     messages.push_back(first);
 }
 
-PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier,
+PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo,
                                  PresetManager* ownedPresetManager, const BusesProperties& buses)
     : juce::AudioProcessor(buses), kernel(ownedKernel),
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
-      presetManager(ownedPresetManager), startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
+      presetManager(ownedPresetManager), product(std::move(productInfo)),
+      startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
 {
     // Room for the messages of a busy slice, so that the audio thread does not grow the vector;
     // a busier slice grows it once and the capacity stays.
@@ -94,14 +95,12 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier,
     }
 
     // The defaults just pushed are the state every preset is loaded on top of. The settings file is
-    // not open yet, so favourites asked for while the catalogue is built find nothing.
+    // not open yet, so favorites asked for while the catalogue is built find nothing.
     if (presetManager != nullptr)
         presetManager->init(this, kernel.get(), parameters.copyState().createCopy());
 
-    productIdentifier = std::move(identifier);
-
     setupAppProperties();
-    // The one pending sort reads the settings file (the favourites): it runs here, on the message
+    // The one pending sort reads the settings file (the favorites): it runs here, on the message
     // thread, and never at the first audio block, where file I/O could stall the host's audio.
     if (presetManager != nullptr)
         presetManager->runPendingSort();
@@ -109,7 +108,7 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, std::string identifier,
 
 PluginProcessor::~PluginProcessor()
 {
-    // The settings file then holds the favourites as this instance leaves them.
+    // The settings file then holds the favorites as this instance leaves them.
     if (presetManager != nullptr)
         presetManager->saveFavoritePresets();
 
@@ -162,7 +161,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
 
 const juce::String PluginProcessor::getName() const
 {
-    return "KORVEN Brimvale";
+    return product.name;
 }
 
 void PluginProcessor::prepareToPlay(double sampleRate, int)
@@ -344,14 +343,14 @@ void PluginProcessor::replaceTreeState(juce::ValueTree state)
 
 void PluginProcessor::setupAppProperties()
 {
-    appProperties = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions());
+    appProperties = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions(product));
     appProperties->setValue("appName", getName());
     appProperties->saveIfNeeded();
 }
 
 void PluginProcessor::saveFavoritePresets(juce::String favorites)
 {
-    // A file that cannot be written keeps the favourites in memory only; nothing to report.
+    // A file that cannot be written keeps the favorites in memory only; nothing to report.
     if (appProperties == nullptr)
         return;
     appProperties->setValue("favorites", favorites);
@@ -362,7 +361,7 @@ void PluginProcessor::retrieveFavoritePresets()
 {
     if (appProperties == nullptr || presetManager == nullptr)
         return;
-    // Another instance may have changed the favourites since this one last looked.
+    // Another instance may have changed the favorites since this one last looked.
     appProperties->reload();
     presetManager->retrieveFavoritePresets(appProperties->getValue("favorites"));
 }

@@ -4,6 +4,7 @@
 
 #include "Common/DSPKernel.h"
 #include "Preset/PresetManagerDelegate.h"
+#include "ProductInfo.h"
 #include "TransportTracker.h"
 
 #include <atomic>
@@ -42,12 +43,13 @@ public:
 
     // Takes ownership of the kernel and of the preset manager (which may be null: no presets).
     // Builds the host parameters from the kernel's engine parameters, pushes every default into it,
-    // starts the preset manager on those defaults and opens the settings file.
-    PluginProcessor(DSPKernel* ownedKernel, std::string identifier, PresetManager* ownedPresetManager,
+    // starts the preset manager on those defaults and opens the product's settings file.
+    PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo, PresetManager* ownedPresetManager,
                     const BusesProperties& buses);
     ~PluginProcessor() override;
 
     // --- juce::AudioProcessor ---
+    // The product's name.
     const juce::String getName() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -86,7 +88,7 @@ public:
     ParameterList* getParameters() override;
     juce::ValueTree getCurrentTreeState() override;
 
-    // (Re-)opens the per-user settings file that holds the favourites, shared by every instance.
+    // (Re-)opens the per-user settings file that holds the favorites, shared by every instance.
     void setupAppProperties();
     juce::PropertiesFile* getAppProperties() { return appProperties.get(); }
 
@@ -110,7 +112,8 @@ public:
     DSPKernel* getKernel() const { return kernel.get(); }
     juce::AudioProcessorValueTreeState& getValueTreeState() { return parameters; }
     juce::UndoManager& getUndoManager() { return undoManager; }
-    const std::string& getProductIdentifier() const { return productIdentifier; }
+    // The product's facts, for the editor, its header and the about panel.
+    const ProductInfo& getProductInfo() const { return product; }
     // The preset manager the editor, its header and its preset browser work on; null when the
     // processor was made without one (the editor then shows the preset controls without a catalogue).
     virtual PresetManager* getPresetManager() { return presetManager.get(); }
@@ -127,7 +130,7 @@ protected:
     juce::UndoManager undoManager{30000, 30};
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<PresetManager> presetManager;
-    std::string productIdentifier;
+    ProductInfo product;
     // Tenths of milliseconds at construction; MIDI time stamps count from here.
     double startStamp = 0.0;
 

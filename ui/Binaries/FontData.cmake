@@ -1,25 +1,24 @@
-# The interface's embedded resources: the four Oswald weights (with their OFL licence in
-# resources/fonts), the maker's logo, the product logo and the user-presets picture, as the
-# binary-data library BrimvaleFontData (namespace FontData, header "FontData.h", with
-# getNamedResource / getNamedResourceOriginalFilename). It goes into the plug-in's shared code, so
-# it is position independent and hides its symbols like the rest of the plug-in.
-if(TARGET BrimvaleFontData)
+# The interface library's own embedded resources: the four Oswald weights (with their OFL licence
+# in resources/fonts) and the user-presets picture, as the binary-data library KorvenFontData
+# (namespace FontData, header "FontData.h", with getNamedResource /
+# getNamedResourceOriginalFilename). A product's logos are the product's own (see product/Plugin).
+# It goes into the plug-in's shared code, so it is position independent and hides its symbols like
+# the rest of the plug-in.
+if(TARGET KorvenFontData)
     return()
 endif()
 
-juce_add_binary_data(BrimvaleFontData
+juce_add_binary_data(KorvenFontData
     HEADER_NAME FontData.h
     NAMESPACE FontData
     SOURCES
-        ${PROJECT_SOURCE_DIR}/resources/images/KORVEN.svg
-        ${PROJECT_SOURCE_DIR}/resources/images/BrimvaleLogo.svg
         ${PROJECT_SOURCE_DIR}/resources/images/USER.png
         ${PROJECT_SOURCE_DIR}/resources/fonts/Oswald-Bold.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/Oswald-ExtraLight.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/Oswald-Light.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/Oswald-Regular.ttf)
 
-set_target_properties(BrimvaleFontData PROPERTIES
+set_target_properties(KorvenFontData PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden

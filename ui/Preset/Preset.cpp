@@ -39,17 +39,17 @@ Preset::Preset(juce::ValueTree, PresetDirectory* presetDirectory)
 {
 }
 
-void Preset::setIsFavorite(bool favourite)
+void Preset::setIsFavorite(bool favorite)
 {
-    isFavorite = favourite;
-    const auto found = std::find(tags.begin(), tags.end(), favouritesTag);
-    if (favourite && found == tags.end())
+    isFavorite = favorite;
+    const auto found = std::find(tags.begin(), tags.end(), favoritesTag);
+    if (favorite && found == tags.end())
     {
-        tags.push_back(favouritesTag);
+        tags.push_back(favoritesTag);
     }
-    else if (!favourite)
+    else if (!favorite)
     {
-        tags.erase(std::remove(tags.begin(), tags.end(), favouritesTag), tags.end());
+        tags.erase(std::remove(tags.begin(), tags.end(), favoritesTag), tags.end());
     }
 }
 

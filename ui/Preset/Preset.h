@@ -25,7 +25,7 @@ class Preset : public PresetObject
 public:
     static inline const juce::String allTag{"ALL"};
     static inline const juce::String userTag{"USER"};
-    static inline const juce::String favouritesTag{"FAVOURITES"};
+    static inline const juce::String favoritesTag{"FAVOURITES"};
 
     // A factory or pack preset found on disk; `extraTags` follow "ALL".
     Preset(juce::File presetFile, juce::String presetName, PresetDirectory* presetDirectory,
@@ -44,8 +44,8 @@ public:
     Preset& operator=(const Preset&) = delete;
 
     // Keeps `isFavorite` and the "FAVOURITES" tag in step: the tag is present exactly while the
-    // preset is a favourite, and the order of the other tags never changes.
-    void setIsFavorite(bool favourite);
+    // preset is a favorite, and the order of the other tags never changes.
+    void setIsFavorite(bool favorite);
     bool isUser() const { return source == PresetSource::User; }
     bool isDefault() const { return source == PresetSource::Default; }
 

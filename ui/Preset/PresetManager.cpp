@@ -8,8 +8,6 @@
 
 namespace
 {
-const juce::String companyFolder{"KORVEN"};
-const juce::String productFolder{"KORVEN Brimvale"};
 const juce::String userPresetsSubfolder{"Presets"};
 const juce::String packInfoFileName{"packInfo.plist"};
 const juce::String packImageFileName{"packImage.png"};
@@ -69,23 +67,26 @@ juce::Result writePresetFile(const juce::XmlElement& document, const juce::File&
 }
 } // namespace
 
-PresetManager::PresetManager() : parser(std::make_unique<PresetParser>())
+PresetManager::PresetManager(ProductInfo productInfo)
+    : parser(std::make_unique<PresetParser>()), product(std::move(productInfo))
 {
     createViews();
 }
 
-PresetManager::PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser)
+PresetManager::PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser,
+                             ProductInfo productInfo)
     : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromFolder),
-      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset))
+      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
+      product(std::move(productInfo))
 {
     createViews();
 }
 
 PresetManager::PresetManager(std::string fileExtension, PresetsBinData archiveBinData,
-                             std::string startupPreset, PresetParser* presetParser)
+                             std::string startupPreset, PresetParser* presetParser, ProductInfo productInfo)
     : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromArchive),
       extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
-      archiveData(archiveBinData.data), archiveSize(archiveBinData.size)
+      archiveData(archiveBinData.data), archiveSize(archiveBinData.size), product(std::move(productInfo))
 {
     createViews();
 }
@@ -308,8 +309,8 @@ void PresetManager::sortCatalogue()
 juce::File PresetManager::getUserDirectory(juce::String sub)
 {
     juce::File folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                            .getChildFile(companyFolder)
-                            .getChildFile(productFolder);
+                            .getChildFile(product.makerFolder)
+                            .getChildFile(product.productFolder);
     if (sub.isNotEmpty())
     {
         folder = folder.getChildFile(sub);
@@ -328,7 +329,8 @@ juce::File PresetManager::getResourcesDirectory(juce::String sub)
 #else
     const juce::File base("/usr/share");
 #endif
-    juce::File folder = base.getChildFile(companyFolder).getChildFile(productFolder).getChildFile("Presets");
+    juce::File folder =
+        base.getChildFile(product.makerFolder).getChildFile(product.productFolder).getChildFile("Presets");
     if (sub.isNotEmpty())
     {
         folder = folder.getChildFile(sub);
@@ -419,7 +421,7 @@ void PresetManager::retrieveUserPresets()
     userDirectory->presetCount = userCount;
 
     // A user preset that is no longer listed stays alive (pointers to it remain valid) but is no
-    // longer a favourite, current or displayed.
+    // longer a favorite, current or displayed.
     for (Preset* p : previousUserPresets)
     {
         if (!isListed(p))
@@ -768,7 +770,7 @@ void PresetManager::runPendingSort()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Favourites
+// Favorites
 
 juce::String PresetManager::getFavoritesText() const
 {
@@ -793,7 +795,7 @@ void PresetManager::saveFavoritePresets()
 
 void PresetManager::retrieveFavoritePresets(juce::String text)
 {
-    std::vector<std::pair<juce::String, juce::String>> favourites;
+    std::vector<std::pair<juce::String, juce::String>> favorites;
     // No quote characters: a preset name may hold '"', and a quote would join that line with the
     // ones after it. Names never hold "/" or line breaks (isValidPresetName).
     for (const auto& line : juce::StringArray::fromTokens(text, "\n", ""))
@@ -801,7 +803,7 @@ void PresetManager::retrieveFavoritePresets(juce::String text)
         const auto tokens = juce::StringArray::fromTokens(line, "/", "");
         if (tokens.size() == 2)
         {
-            favourites.emplace_back(tokens[0], tokens[1]);
+            favorites.emplace_back(tokens[0], tokens[1]);
         }
     }
 
@@ -812,9 +814,9 @@ void PresetManager::retrieveFavoritePresets(juce::String text)
     for (Preset* p : presets)
     {
         const juce::String directoryName = p->directory != nullptr ? p->directory->name : juce::String();
-        for (const auto& [favouriteDirectory, favouriteName] : favourites)
+        for (const auto& [favoriteDirectory, favoriteName] : favorites)
         {
-            if (p->name == favouriteName && directoryName == favouriteDirectory)
+            if (p->name == favoriteName && directoryName == favoriteDirectory)
             {
                 p->setIsFavorite(true);
                 break;
@@ -879,16 +881,17 @@ juce::Image PresetManager::drawUserImage()
     return juce::ImageCache::getFromMemory(FontData::USER_png, FontData::USER_pngSize);
 }
 
-juce::PropertiesFile::Options PresetManager::getSettingsFileOptions()
+juce::PropertiesFile::Options PresetManager::getSettingsFileOptions(const ProductInfo& productInfo)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = productFolder;
+    options.applicationName = productInfo.productFolder;
     options.filenameSuffix = ".settings";
+    const auto folder = productInfo.makerFolder + "/" + productInfo.productFolder;
 #if JUCE_LINUX || JUCE_BSD
-    // PropertiesFile puts the folder under the home folder on Linux: ~/.config/KORVEN/KORVEN Brimvale.
-    options.folderName = ".config/" + companyFolder + "/" + productFolder;
+    // PropertiesFile puts the folder under the home folder on Linux: ~/.config/<maker>/<product>.
+    options.folderName = ".config/" + folder;
 #else
-    options.folderName = companyFolder + "/" + productFolder;
+    options.folderName = folder;
 #endif
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;

@@ -5,6 +5,8 @@
 #include "PresetManagerDelegate.h"
 #include "PresetParser.h"
 
+#include "Basics/ProductInfo.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -26,7 +28,7 @@ struct PresetsBinData
 // Builds and owns the preset catalogue: the factory presets (from the built-in archive or from a
 // folder on disk), the user's presets, the default preset and the directory views. Loads presets by
 // swapping the whole parameter state through its delegate, saves and deletes user presets, filters
-// the catalogue for the browser, keeps the favourites and tracks whether the current preset was
+// the catalogue for the browser, keeps the favorites and tracks whether the current preset was
 // modified.
 //
 // Threads: everything runs on the message thread except parameterHasChanged (any thread; it only
@@ -38,13 +40,15 @@ struct PresetsBinData
 class PresetManager
 {
 public:
+    // `product` gives the folders the user's and the installed presets live in.
     // No factory presets.
-    PresetManager();
+    explicit PresetManager(ProductInfo product);
     // Factory presets from the folder on disk (getResourcesDirectory). Takes ownership of parser.
-    PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser);
+    PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser,
+                  ProductInfo product);
     // Factory presets from the built-in archive. Takes ownership of parser.
     PresetManager(std::string fileExtension, PresetsBinData archive, std::string startupPreset,
-                  PresetParser* presetParser);
+                  PresetParser* presetParser, ProductInfo product);
     virtual ~PresetManager();
 
     PresetManager(const PresetManager&) = delete;
@@ -94,9 +98,9 @@ public:
     // thread (runPendingSort). Kept so the processor's block-start hook stays in place.
     void sortPresets();
     // Message thread: does the pending sort once (sorts the catalogue, applies the stored
-    // favourites, raises `listChanged`); later calls do nothing. The processor calls it right after
+    // favorites, raises `listChanged`); later calls do nothing. The processor calls it right after
     // opening its settings file; filterPresets calls it too, so the browser never sees an unsorted
-    // catalogue or missing favourites.
+    // catalogue or missing favorites.
     void runPendingSort();
 
     // --- user presets ---
@@ -112,15 +116,15 @@ public:
     juce::Result savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories);
     // Deletes a user preset's own file when it lies in the user presets folder, removes a same-named
     // file from the older folder, rescans, clears the current and displayed presets and saves the
-    // favourites. False, and nothing changes, otherwise (a factory preset, a preset only in the
+    // favorites. False, and nothing changes, otherwise (a factory preset, a preset only in the
     // older folder, a missing file).
     bool deletePreset(Preset* preset);
 
-    // --- favourites ---
+    // --- favorites ---
 
-    // Hands the favourites text (one "DIRECTORY/PRESET\n" line per favourite) to the delegate.
+    // Hands the favorites text (one "DIRECTORY/PRESET\n" line per favorite) to the delegate.
     void saveFavoritePresets();
-    // Applies a favourites text: clears every favourite, then marks each preset whose directory
+    // Applies a favorites text: clears every favorite, then marks each preset whose directory
     // name and name match a line (exactly). Lines that are not two "/"-separated tokens are skipped.
     void retrieveFavoritePresets(juce::String text);
     juce::String getFavoritesText() const;
@@ -146,7 +150,8 @@ public:
     void retrieveFactoryPresetsFromBinData();
     void retrieveFactoryPresetsFromResourcesDir();
     void retrievePackInfo(PresetDirectory* directory, juce::XmlDocument* doc);
-    // documents/KORVEN/KORVEN Brimvale/sub, created when missing; an empty File when it cannot be.
+    // documents/<maker folder>/<product folder>/sub, created when missing; an empty File when it
+    // cannot be.
     juce::File getUserDirectory(juce::String sub);
     // The folder of installed factory presets; an empty File when it does not exist.
     virtual juce::File getResourcesDirectory(juce::String sub);
@@ -164,8 +169,8 @@ public:
 
     // Whether a typed name can become a preset file name inside the user presets folder.
     static bool isValidPresetName(const juce::String& presetName);
-    // Options of the per-user settings file (favourites), shared by every instance.
-    static juce::PropertiesFile::Options getSettingsFileOptions();
+    // Options of the product's per-user settings file (favorites), shared by every instance.
+    static juce::PropertiesFile::Options getSettingsFileOptions(const ProductInfo& productInfo);
 
     // --- fields read and written by the editor, header and browser ---
 
@@ -192,6 +197,7 @@ public:
     std::string startupPresetName;
     const char* archiveData = nullptr;
     int archiveSize = 0;
+    ProductInfo product;
 
     static constexpr int factoryFromArchive = 3;
     static constexpr int factoryFromFolder = 4;

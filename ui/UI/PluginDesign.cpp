@@ -9,7 +9,7 @@ juce::Colour PluginDesign::getCustomColorForModulationDestination(std::string de
     return destination == "None" ? Korven::background : Korven::white;
 }
 
-void PluginDesign::build(std::string productIdentifier)
+void PluginDesign::build(const ProductInfo& product)
 {
     uiStack = getUiStack();
     uiSettings = getUiSettings();
@@ -21,7 +21,7 @@ void PluginDesign::build(std::string productIdentifier)
     settings.korvenLogo = getKorvenLogo();
     settings.categories = getCategories();
     settings.showPresetPackInfo = showPresetPackInfo();
-    settings.productIdentifier = std::move(productIdentifier);
+    settings.product = product;
     headerSettings = settings;
 
     header.reset();

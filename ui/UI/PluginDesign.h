@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Basics/ProductInfo.h"
 #include "UIDescription.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,7 +34,7 @@ public:
         juce::XmlElement* korvenLogo = nullptr;
         std::vector<juce::String> categories;
         bool showPresetPackInfo = false;
-        std::string productIdentifier;
+        ProductInfo product;
     };
 
     PluginDesign() = default;
@@ -60,9 +61,9 @@ public:
     virtual bool showPresetPackInfo() { return false; }
 
     // Fills uiStack and uiSettings (discarding the old map), collects the logos, categories and
-    // the pack flag into headerSettings together with the product identifier, and replaces the
+    // the pack flag into headerSettings together with the product's record, and replaces the
     // header with createHeader(headerSettings).
-    void build(std::string productIdentifier);
+    void build(const ProductInfo& product);
 
     std::vector<Page*> uiStack;
     std::map<int, ParameterUISettings> uiSettings;

@@ -42,8 +42,9 @@ bool VersionHelper::lessThanVersion(const std::string& a, const std::string& b)
 class PluginHeader::VersionCheck : public juce::Thread
 {
 public:
-    VersionCheck(PluginHeader& owner, juce::URL query, int timeout)
-        : juce::Thread("KORVEN version check"), header(&owner), url(std::move(query)), timeoutMs(timeout)
+    VersionCheck(PluginHeader& owner, const ProductInfo& product, juce::URL query, int timeout)
+        : juce::Thread(product.maker + " version check"), header(&owner), url(std::move(query)),
+          ourVersion(product.version.toStdString()), timeoutMs(timeout)
     {
         startThread();
     }
@@ -79,7 +80,7 @@ public:
         if (threadShouldExit())
             return;
         const bool available =
-            answer.isNotEmpty() && VersionHelper::lessThanVersion(version, answer.toStdString());
+            answer.isNotEmpty() && VersionHelper::lessThanVersion(ourVersion, answer.toStdString());
         auto target = header;
         juce::MessageManager::callAsync(
             [target, available]
@@ -95,6 +96,7 @@ public:
 private:
     juce::Component::SafePointer<PluginHeader> header;
     juce::URL url;
+    const std::string ourVersion;
     int timeoutMs;
     juce::CriticalSection streamLock;
     juce::WebInputStream* stream = nullptr;
@@ -114,15 +116,16 @@ juce::URL PluginHeader::installPage(const std::string& identifier, const juce::S
     return juce::URL(server + "/install/?products=" + juce::String(identifier));
 }
 
-bool PluginHeader::newVersionIsAvailable(const std::string& identifier, const juce::String& server,
+bool PluginHeader::newVersionIsAvailable(const ProductInfo& productInfo, const juce::String& server,
                                          int timeoutMs)
 {
-    juce::WebInputStream request(versionQuery(identifier, server), false);
+    juce::WebInputStream request(versionQuery(productInfo.identifier, server), false);
     request.withConnectionTimeout(timeoutMs);
     if (!request.connect(nullptr) || request.getStatusCode() != 200)
         return false;
     const auto answer = request.readEntireStreamAsString().trim();
-    return answer.isNotEmpty() && VersionHelper::lessThanVersion(version, answer.toStdString());
+    return answer.isNotEmpty() &&
+           VersionHelper::lessThanVersion(productInfo.version.toStdString(), answer.toStdString());
 }
 
 juce::Image PluginHeader::drawImage(const juce::Path& path, int size, float thickness)
@@ -136,8 +139,9 @@ juce::Image PluginHeader::drawImage(const juce::Path& path, int size, float thic
 
 PluginHeader::PluginHeader(juce::XmlElement* appLogo, juce::Image small, juce::Image transparentLogo,
                            juce::XmlElement* korvenLogo, std::vector<juce::String> categories,
-                           bool showPresetPackInfo, std::string identifier, juce::String versionServer)
-    : smallLogo(std::move(small)), productIdentifier(std::move(identifier)), site(std::move(versionServer))
+                           bool showPresetPackInfo, ProductInfo productInfo, juce::String versionServer)
+    : smallLogo(std::move(small)), product(std::move(productInfo)),
+      site(versionServer.isNotEmpty() ? std::move(versionServer) : product.website)
 {
     if (korvenLogo != nullptr)
         korvenLogoDrawable = juce::Drawable::createFromSVG(*korvenLogo);
@@ -188,9 +192,9 @@ PluginHeader::PluginHeader(juce::XmlElement* appLogo, juce::Image small, juce::I
 
     presetBrowser = std::make_unique<PresetBrowser>(categories, showPresetPackInfo);
     presetBrowser->setDelegate(this);
-    aboutOverlay = std::make_unique<AboutOverlay>(appLogo, transparentLogo);
+    aboutOverlay = std::make_unique<AboutOverlay>(appLogo, transparentLogo, product);
 
-    versionButton.setButtonText(juce::String(productName) + "  v" + version);
+    versionButton.setButtonText(product.name + "  v" + product.version);
     versionButton.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     versionButton.setColour(juce::TextButton::textColourOnId, juce::Colours::transparentBlack);
     versionButton.setColour(juce::TextButton::buttonOnColourId, Korven::background);
@@ -223,15 +227,15 @@ PluginHeader::PluginHeader(juce::XmlElement* appLogo, juce::Image small, juce::I
     appLogoButton.onClick = [this] { onLogoClick(); };
     appImageButton.onClick = [this] { onLogoClick(); };
     versionButton.onClick = [this] { onLogoClick(); };
-    korvenLogoButton.onClick = [] { juce::URL(makerWebsite).launchInDefaultBrowser(); };
+    korvenLogoButton.onClick = [this] { juce::URL(product.website).launchInDefaultBrowser(); };
     newVersionButton.onClick = [this]
-    { installPage(productIdentifier, makerWebsite).launchInDefaultBrowser(); };
+    { installPage(product.identifier, product.website).launchInDefaultBrowser(); };
     randomizeButton.onClick = [this] { onRandomizeClick(); };
     undoButton.onClick = [this] { onUndoClick(); };
     redoButton.onClick = [this] { onRedoClick(); };
 
-    versionCheck =
-        std::make_unique<VersionCheck>(*this, versionQuery(productIdentifier, site), versionCheckTimeoutMs);
+    versionCheck = std::make_unique<VersionCheck>(*this, product, versionQuery(product.identifier, site),
+                                                  versionCheckTimeoutMs);
 }
 
 PluginHeader::~PluginHeader()

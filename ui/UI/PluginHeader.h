@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Basics/ProductInfo.h"
 #include "LookAndFeel/PresetButtonLookAndFeel.h"
 #include "UI/Overlays/AboutOverlay.h"
 #include "UI/Overlays/Browser/PresetBrowser.h"
@@ -45,8 +46,9 @@ struct VersionHelper
 };
 
 // The strip across the top of the window: product logo, name and version (or the new-version
-// button), the preset bar, randomise, undo and redo, and the maker's logo. It owns the preset
-// browser and the about panel, which the editor places over its pages, and relays the browser's
+// button), the preset bar, randomise, undo and redo, and the maker's logo. Name, version, the
+// maker's site and the product's key at its version service come from the product's record. It owns the
+// preset browser and the about panel, which the editor places over its pages, and relays the browser's
 // requests to its delegate, the editor.
 //
 // The new-version check runs on a background thread with a short timeout, so that an unreachable
@@ -55,15 +57,13 @@ struct VersionHelper
 class PluginHeader : public juce::Component, public PresetBrowserDelegate
 {
 public:
-    static constexpr const char* productName = AboutOverlay::productName;
-    static constexpr const char* version = AboutOverlay::defaultVersion;
-    static constexpr const char* makerWebsite = AboutOverlay::makerWebsite;
     static constexpr int versionCheckTimeoutMs = 3000;
 
-    // versionServer: the site asked for the newest version (the maker's site; tests pass their own).
+    // versionServer: the site asked for the newest version; empty: the maker's site (tests pass
+    // their own).
     PluginHeader(juce::XmlElement* appLogo, juce::Image smallLogo, juce::Image transparentLogo,
                  juce::XmlElement* korvenLogo, std::vector<juce::String> categories, bool showPresetPackInfo,
-                 std::string productIdentifier, juce::String versionServer = makerWebsite);
+                 ProductInfo productInfo, juce::String versionServer = {});
     ~PluginHeader() override;
 
     void setDelegate(PluginHeaderDelegate* newDelegate) { delegate = newDelegate; }
@@ -98,9 +98,9 @@ public:
 
     void resized() override;
 
-    // Asks `site` (blocking, at most about timeoutMs) whether a version newer than ours exists.
-    // Any failure or an empty answer gives false.
-    static bool newVersionIsAvailable(const std::string& productIdentifier, const juce::String& site,
+    // Asks `site` (blocking, at most about timeoutMs) whether a version of the product newer than
+    // its record's exists. Any failure or an empty answer gives false.
+    static bool newVersionIsAvailable(const ProductInfo& productInfo, const juce::String& site,
                                       int timeoutMs = versionCheckTimeoutMs);
     static juce::URL versionQuery(const std::string& productIdentifier, const juce::String& site);
     static juce::URL installPage(const std::string& productIdentifier, const juce::String& site);
@@ -152,7 +152,7 @@ private:
     PresetButtonLookAndFeel look;
     std::vector<Preset*> presets;
     juce::String presetName;
-    std::string productIdentifier;
+    ProductInfo product;
     juce::String site;
     // Last member: destroyed (and so cancelled) first.
     std::unique_ptr<VersionCheck> versionCheck;

@@ -40,7 +40,7 @@ public:
     void initControls();
     // Recolours the section and its containers, except those under the ids in `except`.
     void setColor(juce::Colour newColour, std::vector<int> except);
-    juce::Colour getColor() const { return colour; }
+    juce::Colour getColour() const { return colour; }
 
     void resized() override;
     void displayTitle();

@@ -23,7 +23,7 @@ public:
     ParameterList(const ParameterList&) = delete;
     ParameterList& operator=(const ParameterList&) = delete;
 
-    // Parameter indices the editor offers as favourites.
+    // Parameter indices the editor offers as favorites.
     virtual std::vector<uint64_t> getFavourites() = 0;
     // Parameter indices the randomiser must leave alone (none in the base list).
     virtual std::vector<uint64_t> getUnrandomizable();

@@ -1,5 +1,5 @@
 // The product's processor with its preset manager: the current preset and its modified flag, the
-// host state blob that carries them, untrusted blobs, and favourites kept in the settings file.
+// host state blob that carries them, untrusted blobs, and favorites kept in the settings file.
 #include "Basics/PluginProcessor.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
@@ -356,7 +356,7 @@ TEST(ProcessorPresets, RandomlyDamagedBlobsNeverCrashOrLeaveARange)
     }
 }
 
-TEST(ProcessorPresets, FavouritesReachOtherInstancesAndOutliveTheInstance)
+TEST(ProcessorPresets, FavoritesReachOtherInstancesAndOutliveTheInstance)
 {
     {
         auto first = makeProcessor();
@@ -398,7 +398,7 @@ TEST(ProcessorPresets, FavouritesReachOtherInstancesAndOutliveTheInstance)
         << settingsFile.getFullPathName();
     EXPECT_TRUE(settingsFile.isAChildOf(juce::File::getSpecialLocation(juce::File::userHomeDirectory)));
 
-    // Leave no favourites behind for the other tests.
+    // Leave no favorites behind for the other tests.
     manager->retrieveFavoritePresets({});
     manager->saveFavoritePresets();
 }

@@ -4,6 +4,7 @@
 // render, the MIDI it receives before each one, and the transport it sees. It shows the processor's
 // slicing and routing without any engine sound in the way.
 #include "Basics/EffectProcessor.h"
+#include "BrimvaleProduct.h"
 
 #include "Common/FilterDSPKernel.h"
 #include "Common/Parameters/Parameter.h"
@@ -90,7 +91,7 @@ class RecordingProcessor : public EffectProcessor
 {
 public:
     explicit RecordingProcessor(const BusesProperties& buses = defaultBuses())
-        : EffectProcessor(new RecordingKernel(), "recording", nullptr, buses)
+        : EffectProcessor(new RecordingKernel(), brimvaleProduct(), nullptr, buses)
     {
     }
 

@@ -2,9 +2,9 @@
 
 #include "LookAndFeel/Korven.h"
 
-AboutOverlay::AboutOverlay(const juce::XmlElement* appLogo, juce::Image transparentLogo, juce::String version,
-                           juce::URL website)
-    : link(website.getDomain(), website)
+AboutOverlay::AboutOverlay(const juce::XmlElement* appLogo, juce::Image transparentLogo,
+                           const ProductInfo& product)
+    : link(juce::URL(product.website).getDomain(), juce::URL(product.website))
 {
     if (appLogo != nullptr)
     {
@@ -23,12 +23,12 @@ AboutOverlay::AboutOverlay(const juce::XmlElement* appLogo, juce::Image transpar
         addAndMakeVisible(logoImage);
     }
 
-    nameLabel.setText(productName, juce::dontSendNotification);
+    nameLabel.setText(product.name, juce::dontSendNotification);
     nameLabel.setColour(juce::Label::textColourId, juce::Colours::white);
     nameLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(nameLabel);
 
-    versionLabel.setText("version " + version, juce::dontSendNotification);
+    versionLabel.setText("version " + product.version, juce::dontSendNotification);
     versionLabel.setColour(juce::Label::textColourId, Korven::blue);
     versionLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(versionLabel);

@@ -13,7 +13,7 @@ public:
 
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
     void setColor(juce::Colour newColour);
-    juce::Colour getColor() const { return colour; }
+    juce::Colour getColour() const { return colour; }
     const juce::Path& getArrowPath() const { return path; }
 
 private:

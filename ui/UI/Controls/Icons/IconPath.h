@@ -28,7 +28,7 @@ public:
     juce::Path path(float x, float y, float width, float height) override;
 };
 
-// A five-pointed star with its first point straight up (favourites).
+// A five-pointed star with its first point straight up (favorites).
 class StarPath : public IconPath
 {
 public:

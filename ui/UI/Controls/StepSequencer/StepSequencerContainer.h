@@ -35,7 +35,7 @@ public:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
     void setColor(juce::Colour colour);
-    juce::Colour getColor() const { return colour; }
+    juce::Colour getColour() const { return colour; }
     // Starts a flash; a running flash goes on from where it is.
     void blinkStep();
     bool isBlinking() const { return blinking; }

@@ -24,7 +24,7 @@ public:
     virtual void onPresetFav(Preset* preset) = 0;
 };
 
-// The icon at the left of a row: the favourite star of a preset (a toggle), or the picture of a
+// The icon at the left of a row: the favorite star of a preset (a toggle), or the picture of a
 // directory kind (not clickable).
 class BrowserItemButton : public juce::ToggleButton
 {
