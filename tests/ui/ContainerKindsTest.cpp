@@ -1,81 +1,119 @@
-// Every container kind of the library, built from its type code through the ContainerBuilder with
-// parameters of the plug-in's own tree: the builder makes the right kind, the kind binds, refreshes
-// and paints, reports right-clicks to its delegate (and none without one), and a design that
-// lists too few extra parameters is refused with std::out_of_range.
+// Every container kind of the library, built from its type code through the ContainerBuilder as a
+// design would place it, on the plug-in's own parameter tree: the builder makes the right class,
+// which keeps its title and main parameter, binds, refreshes and paints, reports right-clicks to its
+// delegate (and none without one); a design that lists too few extra parameters is refused with
+// std::out_of_range, and a main parameter of the wrong kind is passed on as null.
 
 #include "UiTestSupport.h"
 
+#include "UI/Controls/ADSR/ADSRContainer.h"
 #include "UI/Controls/BitFlagsGroup/BitFlagsGroupContainer.h"
+#include "UI/Controls/Compressor/CompressorViewContainer.h"
 #include "UI/Controls/ContainerBuilder.h"
+#include "UI/Controls/CurveSequencer/CurveSequencerContainer.h"
 #include "UI/Controls/DoubleFilter/DoubleFilterContainer.h"
 #include "UI/Controls/DoubleSlider/DoubleSliderContainer.h"
 #include "UI/Controls/Filter/FilterContainer.h"
 #include "UI/Controls/Firefly/FireflyViewContainer.h"
+#include "UI/Controls/Granulizer/GranulizerViewContainer.h"
+#include "UI/Controls/MultiOscilloscope/MultiOscilloscopeContainer.h"
+#include "UI/Controls/MultibandCompressor/MultibandCompressorContainer.h"
 #include "UI/Controls/OnOffGroup/OnOffGroupContainer.h"
+#include "UI/Controls/Phaser/PhaserViewContainer.h"
+#include "UI/Controls/SampleView/SampleViewContainer.h"
 #include "UI/Controls/SimpleCurve/SimpleCurveContainer.h"
 #include "UI/Controls/TimeStopXYControl/TimeStopXYControlContainer.h"
+#include "UI/Controls/Waveshaper/WaveshaperViewContainer.h"
+#include "UI/Controls/Wavetable/WavetableViewContainer.h"
 #include "UI/Controls/XYControl/XYControlContainer.h"
 #include "UI/Controls/XYMidi/XYMidiContainer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <typeindex>
 
 using namespace uitest;
 
 namespace
 {
-template <typename Kind> bool isA(UIContainer* container)
-{
-    return dynamic_cast<Kind*>(container) != nullptr;
-}
-
+// One placement: the type code, the parameter ids (main first, then the extras), the names, the
+// class the builder must make, and how many extras the kind needs (with fewer it throws).
 struct KindRow
 {
     UIType type;
-    int main;                // product parameter id
-    std::vector<int> extras; // product parameter ids
+    std::vector<int> ids;
     std::vector<std::string> names;
-    bool (*isKind)(UIContainer*);
-    size_t requiredExtras; // with fewer the builder throws std::out_of_range
+    std::type_index expected;
+    size_t requiredExtras;
 };
 
-// One row per kind.
+// One row per kind in type order; a kind with a second way of being placed (double filter with
+// five extras, simple curve with its optional extras, waveshaper with drive only) has a second row.
 const std::vector<KindRow>& kindRows()
 {
     static const std::vector<KindRow> rows{
-        {UIType::DoubleSlider, KickTune, {KickPunchDecay}, {}, &isA<DoubleSliderContainer>, 1},
+        {UIType::DoubleSlider, {KickTune, KickPunchDecay}, {}, typeid(DoubleSliderContainer), 1},
         {UIType::OnOffGroup,
-         GhostMode,
-         {MidiNotes, Trigger},
+         {GhostMode, MidiNotes, Trigger},
          {"GHOST", "MIDI", "TRIG"},
-         &isA<OnOffGroupContainer>,
+         typeid(OnOffGroupContainer),
          0},
-        {UIType::BitFlagsGroup, SequenceLength, {}, {"1", "2", "4", "8"}, &isA<BitFlagsGroupContainer>, 0},
-        {UIType::XYControl, KickPunch, {KickHardness}, {}, &isA<XYControlContainer<XYControlView>>, 1},
+        {UIType::BitFlagsGroup, {SequenceLength}, {"1", "2", "4", "8"}, typeid(BitFlagsGroupContainer), 0},
+        {UIType::XYControl, {KickPunch, KickHardness}, {}, typeid(XYControlContainer<XYControlView>), 1},
         {UIType::TimeStopXYControl,
-         KickPunch,
-         {KickHardness, KickDecay},
+         {KickPunch, KickHardness, KickDecay},
          {},
-         &isA<TimeStopXYControlContainer>,
+         typeid(TimeStopXYControlContainer),
          2},
-        {UIType::XYMidi, KickPunch, {KickHardness}, {}, &isA<XYMidiContainer>, 1},
-        {UIType::Filter, KickTune, {CompressorRatio}, {}, &isA<FilterContainer>, 1},
+        {UIType::XYMidi, {KickPunch, KickHardness}, {}, typeid(XYMidiContainer), 1},
+        {UIType::Filter, {KickTune, CompressorRatio}, {}, typeid(FilterContainer), 1},
         {UIType::DoubleFilter,
-         KickTune,
-         {KickBody, KickTune, KickImpact},
+         {KickTune, KickBody, KickTune, KickImpact},
          {},
-         &isA<DoubleFilterContainer>,
+         typeid(DoubleFilterContainer),
          3},
         {UIType::DoubleFilter,
-         KickTune,
-         {KickBody, SequenceLength, KickTune, KickImpact, SequenceLength},
+         {KickTune, KickBody, SequenceLength, KickTune, KickImpact, SequenceLength},
          {},
-         &isA<DoubleFilterContainer>,
+         typeid(DoubleFilterContainer),
          3},
-        {UIType::FireflyView, KickPeak, {}, {}, &isA<FireflyViewContainer>, 0},
-        {UIType::SimpleCurve, KickPunch, {}, {}, &isA<SimpleCurveContainer>, 0},
-        {UIType::SimpleCurve, KickPunch, {KickPeak, GhostMode}, {}, &isA<SimpleCurveContainer>, 0},
+        {UIType::MultiOscilloscope, {KickPeak}, {}, typeid(MultiOscilloscopeContainer), 0},
+        {UIType::GranulizerView, {SourcePeak}, {}, typeid(GranulizerViewContainer), 0},
+        {UIType::CurveSequencer,
+         {Step01, Step01 + 1, Step01 + 2, Step01 + 3, Step01 + 4, Step01 + 5, Step01 + 6, Step01 + 7},
+         {},
+         typeid(CurveSequencerContainer),
+         0},
+        {UIType::WaveshaperView, {KickHardness}, {}, typeid(WaveshaperViewContainer), 0},
+        {UIType::WaveshaperView,
+         {KickHardness, KickBody, KickImpact},
+         {},
+         typeid(WaveshaperViewContainer),
+         2},
+        {UIType::PhaserView, {KickTune, KickBody}, {}, typeid(PhaserViewContainer), 1},
+        {UIType::ADSR, {KickPunch, KickPunchDecay, KickDecay, KickVolume}, {}, typeid(ADSRContainer), 0},
+        {UIType::FireflyView, {KickPeak}, {}, typeid(FireflyViewContainer), 0},
+        {UIType::WavetableView, {KickWaveform, GhostMode}, {}, typeid(WavetableViewContainer), 1},
+        {UIType::SimpleCurve, {KickPunch}, {}, typeid(SimpleCurveContainer), 0},
+        {UIType::SimpleCurve, {KickPunch, KickPeak, GhostMode}, {}, typeid(SimpleCurveContainer), 0},
+        {UIType::CompressorView,
+         {KickPeak, CompressorThreshold, CompressorRatio},
+         {},
+         typeid(CompressorViewContainer),
+         2},
+        {UIType::MultibandCompressor,
+         {SourcePeak, CompressorThreshold, CompressorRatio, CompressorAttack, CompressorRelease,
+          CompressorMakeUp, KickVolume},
+         {},
+         typeid(MultibandCompressorContainer),
+         0},
+        {UIType::SampleView,
+         {KickPeak, KickPunch, KickDecay, KickBody, KickImpact},
+         {},
+         typeid(SampleViewContainer),
+         0},
     };
     return rows;
 }
@@ -91,37 +129,40 @@ struct RightClickSpy : UIContainerDelegate
 };
 } // namespace
 
-TEST(ContainerKinds, BuilderMakesEachKindFromItsTypeCode)
+TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClicks)
 {
     ProcessorFixture processor;
     ContainerBuilder builder;
     for (const auto& row : kindRows())
     {
         const auto code = static_cast<int>(row.type);
+        SCOPED_TRACE("type " + std::to_string(code) + " with " + std::to_string(row.ids.size()) + " ids");
         std::vector<ParameterBase*> extras;
-        for (int id : row.extras)
-            extras.push_back(processor.entry(id));
+        for (size_t i = 1; i < row.ids.size(); ++i)
+            extras.push_back(processor.entry(row.ids[i]));
+        auto* main = processor.entry(row.ids[0]);
         std::unique_ptr<UIContainer> container(
-            builder.build(processor.entry(row.main), "KIND", code, extras, row.names, {Korven::green}));
-        ASSERT_NE(container, nullptr) << code;
-        EXPECT_TRUE(row.isKind(container.get())) << code;
-        EXPECT_EQ(container->getParameter(), processor.entry(row.main)) << code;
+            builder.build(main, "KIND", code, extras, row.names, {Korven::green}));
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*container)), row.expected);
+        EXPECT_EQ(container->getTitle(), "KIND");
+        EXPECT_EQ(container->getParameter(), main);
 
-        container->setSize(220, 160);
+        container->setSize(240, 160);
         container->attach(processor.tree());
         container->setMainColor(Korven::orange);
         container->setIsGrey(true);
         container->setIsGrey(false);
         container->update();
-        juce::Image image(juce::Image::ARGB, 220, 160, true);
+        juce::Image image(juce::Image::ARGB, 240, 160, true);
         {
             juce::Graphics g(image);
             container->paintEntireComponent(g, true);
         }
         EXPECT_GT(coverage(image, image.getBounds(), Korven::orange) +
-                      coverage(image, image.getBounds(), juce::Colours::white),
-                  0.002f)
-            << code;
+                      coverage(image, image.getBounds(), juce::Colours::white) +
+                      coverage(image, image.getBounds(), Korven::blackScreen),
+                  0.01f);
 
         // Right-clicks: nothing without a delegate, the title with one.
         const juce::Point<float> p{110.0f, 100.0f};
@@ -130,15 +171,13 @@ TEST(ContainerKinds, BuilderMakesEachKindFromItsTypeCode)
         container->delegate = &spy;
         container->mouseDown(mouseEvent(*container, p, Button::right, p));
         container->mouseUp(mouseEvent(*container, p, Button::right, p));
-        ASSERT_EQ(spy.names.size(), 1u) << code;
-        EXPECT_EQ(spy.names[0], "KIND") << code;
+        ASSERT_EQ(spy.names.size(), 1u);
+        EXPECT_EQ(spy.names[0], "KIND");
 
         if (row.requiredExtras > 0)
         {
             extras.resize(row.requiredExtras - 1);
-            EXPECT_THROW(builder.build(processor.entry(row.main), "KIND", code, extras, row.names, {}),
-                         std::out_of_range)
-                << code;
+            EXPECT_THROW(builder.build(main, "KIND", code, extras, row.names, {}), std::out_of_range);
         }
     }
 }
@@ -147,11 +186,27 @@ TEST(ContainerKinds, MainParameterOfTheWrongKindIsPassedOnAsNull)
 {
     ProcessorFixture processor;
     ContainerBuilder builder;
-    // A firefly reads a display-only parameter; a host parameter is not one.
-    std::unique_ptr<UIContainer> firefly(
-        builder.build(processor.entry(KickTune), "", static_cast<int>(UIType::FireflyView), {}, {}, {}));
-    ASSERT_NE(firefly, nullptr);
-    EXPECT_EQ(firefly->getParameter(), nullptr);
-    firefly->attach(processor.tree());
-    firefly->update();
+    auto* engine = processor.entry(KickTune);
+    auto* one = processor.entry(KickBody);
+    // The display kinds read a display-only parameter; a host parameter is not one. They are built
+    // around a null parameter and still attach and refresh.
+    for (auto type : {UIType::MultiOscilloscope, UIType::GranulizerView, UIType::FireflyView,
+                      UIType::CompressorView, UIType::MultibandCompressor, UIType::SampleView})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        std::unique_ptr<UIContainer> c(
+            builder.build(engine, "X", static_cast<int>(type), {one, one}, {}, {}));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->getParameter(), nullptr);
+        c->setSize(200, 120);
+        c->attach(processor.tree());
+        c->update();
+    }
+    // And the reverse: an engine kind given a display-only parameter.
+    std::unique_ptr<UIContainer> waveshaper(
+        builder.build(processor.entry(KickPeak), "X", static_cast<int>(UIType::WaveshaperView), {}, {}, {}));
+    ASSERT_NE(waveshaper, nullptr);
+    EXPECT_EQ(waveshaper->getParameter(), nullptr);
+    waveshaper->attach(processor.tree());
+    waveshaper->update();
 }
