@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 // The whole engine as the processor drives it: stereo, steps firing at 120 BPM, bus 0 then bus 1
@@ -13,7 +14,11 @@ static void BM_EngineProcess(benchmark::State& state)
     const double sampleRate = static_cast<double>(state.range(0));
     const auto slice = static_cast<unsigned long>(state.range(1));
 
-    KorvenBrimvaleDSPKernel kernel;
+    // On the heap, as the processor holds it: on the stack, where the kernel's members fell
+    // against its heap buffers moved with the stack's random start, and one and the same build
+    // measured 25 or 35 ns per frame from run to run.
+    auto owned = std::make_unique<KorvenBrimvaleDSPKernel>();
+    KorvenBrimvaleDSPKernel& kernel = *owned;
     kernel.init(2, sampleRate);
     kernel.setup();
 

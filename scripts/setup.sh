@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb xauth imagemagick x11-utils
   # the plug-in inside a real DAW: Ardour 7, driven headless through its Lua session program
   ardour
+  # peer compressors the host-path benchmark compares against
+  ardour-lv2-plugins zam-plugins calf-plugins lsp-plugins-lv2
 )
 
 missing=()

@@ -36,8 +36,13 @@ void Ducker::process(const float* detector, const float* audio, float* out, unsi
 
     // Decibels to amplitude; the +100/-100 round trip in single precision keeps
     // the figure identical to the other decibel conversions of the engine.
-    const float threshold = static_cast<float>(
-        std::exp((static_cast<double>(p.threshold[0] + 100.0f) - 100.0) * 0.11512925464970002));
+    if (p.threshold[0] != lastThresholdDecibels)
+    {
+        lastThreshold = static_cast<float>(
+            std::exp((static_cast<double>(p.threshold[0] + 100.0f) - 100.0) * 0.11512925464970002));
+        lastThresholdDecibels = p.threshold[0];
+    }
+    const float threshold = lastThreshold;
 
     float level = 0.0f;
     if (detectorMode == kDetectorPeak)

@@ -5,6 +5,7 @@
 #include "Common/ProcessBlock/ProcessBlock.h"
 #include "LegacyCompressorParameters.h"
 
+#include <limits>
 #include <vector>
 
 // Pulls audio down while a detector signal is loud. The detector's level over a
@@ -37,6 +38,10 @@ public:
 
 private:
     int detectorMode = kDetectorRms;
+    // The threshold of the last call in decibels and as an amplitude: a held threshold is
+    // converted once, not once per chunk and channel (NaN is converted every time).
+    float lastThresholdDecibels = std::numeric_limits<float>::quiet_NaN();
+    float lastThreshold = 0.0f;
     PeakMeter meter;
     std::vector<float> gainState;
     std::vector<float> gainBuffer;

@@ -39,45 +39,52 @@ void Envelope::process(float* out, const float* triggers, const float* peaks, un
 
     float attackStep = attackStepFor(peak);
     float decayStep = decayStepFor(peak);
-
     // The ceiling is the full-scale maximum until an attack in this call has
     // aimed at a peak; from then on the level may not pass that peak.
     float upper = maximum;
-
+    // The state lives in locals for the loop: kept in members, every store to
+    // out[] could alias it, and the level would round-trip through memory on
+    // every sample, lengthening the chain each sample waits on.
+    float current = level;
+    float target = peak;
+    bool wasHigh = gate;
+    int phase = stage;
+    const float lowest = minimum;
     for (unsigned long i = 0; i < n; ++i)
     {
         const bool high = triggers[i] > 0.0f;
-        if (high && !gate)
+        if (high && !wasHigh)
         {
-            stage = kAttack;
-            peak = peaks[i];
-            attackStep = attackStepFor(peak);
-            decayStep = decayStepFor(peak);
+            phase = kAttack;
+            target = peaks[i];
+            attackStep = attackStepFor(target);
+            decayStep = decayStepFor(target);
         }
-
         float step = 0.0f;
-        if (stage == kAttack)
+        if (phase == kAttack)
         {
-            if (peak > level)
+            if (target > current)
             {
                 // A zero attack jumps straight to the peak.
                 step = attackStep;
-                upper = peak;
+                upper = target;
             }
             else
             {
-                stage = kDecay;
+                phase = kDecay;
             }
         }
-        if (stage == kDecay && level != 0.0f)
+        if (phase == kDecay && current != 0.0f)
         {
             step = decayStep;
         }
-
-        gate = high;
-        level = std::clamp(level + step, minimum, upper);
-        out[i] = level;
+        wasHigh = high;
+        current = std::clamp(current + step, lowest, upper);
+        out[i] = current;
     }
-
+    level = current;
+    peak = target;
+    gate = wasHigh;
+    stage = phase;
     SignalProcessing::powTwo(out, n);
 }

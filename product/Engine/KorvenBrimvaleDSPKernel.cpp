@@ -134,11 +134,13 @@ float* KorvenBrimvaleDSPKernel::outputChannel(std::size_t bus, int c) const
 
 void KorvenBrimvaleDSPKernel::process(unsigned long n, unsigned long offset, long busIndex)
 {
-    DSPKernel::process(n, offset, busIndex);
     n = std::min(n, Buffer<float>::kMaxSamples);
 
     if (busIndex == 0)
     {
+        // The parameters are prepared once per slice: the second bus only copies what this call
+        // computed, and reads no parameter.
+        DSPKernel::process(n, offset, busIndex);
         processMainBus(n, offset);
     }
     else

@@ -72,6 +72,7 @@ void ParameterBufferList::setModulatedParameters(std::vector<ParameterElement> e
         }
         entry.copyValid = std::make_unique<bool[]>(entry.copyCount); // all false
         entry.perVoice = true;
+        anyPerVoice = true;
     }
 }
 

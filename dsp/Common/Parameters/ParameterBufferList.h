@@ -62,7 +62,11 @@ public:
     // Whether `index` has two or more per-voice copies (its entry is made if needed).
     bool isParameterModulatedPerVoice(unsigned long index);
 
+    // Whether any entry has per-voice copies (whose validity writeAt must reset every block).
+    bool hasPerVoiceEntries() const { return anyPerVoice; }
+
     std::vector<std::unique_ptr<ParameterBuffer>> buffers;
+    bool anyPerVoice = false;
     uint64_t voiceCount = 0;
     uint64_t lastPlayedVoice = 0;
     uint64_t blockLength = 0;

@@ -58,6 +58,11 @@ void ParameterList::addDSPParameter(Parameter* p)
     }
     store(p, static_cast<std::size_t>(p->index));
     dspParameters.push_back(p);
+    if (p->value.ramper)
+    {
+        rampers.push_back(p->value.ramper.get());
+        ramperIndices.push_back(static_cast<unsigned long>(p->index));
+    }
 }
 
 void ParameterList::addTemplate(unsigned long index, std::string name, ParameterTemplate tmpl,
@@ -79,20 +84,30 @@ Parameter* ParameterList::getDSPParameter(int index) const
 
 void ParameterList::prepareParameters()
 {
-    for (Parameter* p : dspParameters)
+    // Parameters without a ramper have nothing to prepare.
+    for (ParameterRamper* ramper : rampers)
     {
-        p->prepare(rampLength);
+        if (!ramper->isPrepared())
+        {
+            ramper->prepare(static_cast<unsigned long>(rampLength));
+        }
     }
 }
 
 void ParameterList::checkOutBuffers(unsigned long n, ParameterBufferList* buffers)
 {
-    for (Parameter* p : dspParameters)
+    buffers->blockLength = n;
+    // Per-voice copies are marked stale by every write, so then every parameter is written.
+    const bool writeAll = buffers->hasPerVoiceEntries();
+    for (std::size_t i = 0; i < rampers.size(); ++i)
     {
-        bool changed = false;
-        if (float* buffer = p->checkoutValue(n, &changed))
+        ParameterRamper* ramper = rampers[i];
+        if (!writeAll && ramper->holdsConstant(n))
         {
-            buffers->writeAt(static_cast<unsigned long>(p->index), buffer, changed, n);
+            continue;
         }
+        bool changed = false;
+        float* buffer = ramper->getAndStep(n, changed);
+        buffers->writeAt(ramperIndices[i], buffer, changed, n);
     }
 }

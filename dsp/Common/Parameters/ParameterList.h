@@ -44,10 +44,12 @@ public:
     // Parameter (an editor-only entry or an empty slot).
     Parameter* getDSPParameter(int index) const;
 
-    // Block start, audio thread: prepare(rampLength) on every engine parameter.
+    // Block start, audio thread: prepare(rampLength) on every engine parameter that has something
+    // to prepare.
     void prepareParameters();
     // Audio thread: checks out n values of every ramped parameter and hands each buffer to
-    // `buffers` under its parameter index.
+    // `buffers` under its parameter index. A parameter that holds still keeps the buffer it handed
+    // over before, unrefilled and unannounced.
     void checkOutBuffers(unsigned long n, ParameterBufferList* buffers);
 
     // Ramp length in samples used by prepare; set by the kernel when it learns the sample rate.
@@ -59,4 +61,9 @@ public:
 
 private:
     void store(ParameterBase* entry, std::size_t index);
+
+    // The rampers of the ramped engine parameters and their parameter indices, side by side in
+    // registration order: the per-block passes walk these instead of the parameter objects.
+    std::vector<ParameterRamper*> rampers;
+    std::vector<unsigned long> ramperIndices;
 };

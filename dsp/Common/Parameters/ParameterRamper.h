@@ -56,6 +56,22 @@ public:
     // rewritten and left alone otherwise.
     float* getAndStep(unsigned long n, bool& changed);
 
+    // Whether prepare would do nothing: no request since the last one applied and no re-ramp latch
+    // raised. Inline, so that a block with no parameter change costs a load or two per parameter.
+    bool isPrepared() const
+    {
+        return static_cast<uint32_t>(request.load(std::memory_order_acquire) >> 32) == appliedSequence &&
+               changeCount.load(std::memory_order_relaxed) == handledCount.load(std::memory_order_relaxed);
+    }
+
+    // Whether getAndStep(n) would hand back the buffer as it is: no request pending, no ramp
+    // running, and the buffer already holds n copies of the value.
+    bool holdsConstant(unsigned long n) const
+    {
+        return remaining == 0 && bufferIsConstant && filledLength == n &&
+               static_cast<uint32_t>(request.load(std::memory_order_acquire) >> 32) == appliedSequence;
+    }
+
     // Audio-thread view of the ramp, as of the last applied request (for diagnostics and tests).
     float getEndValue() const { return endValue; }
     float getStep() const { return step; }

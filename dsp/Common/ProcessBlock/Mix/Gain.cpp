@@ -32,10 +32,13 @@ void Gain::process(float* audio, unsigned long n, GainParameters p)
             differs |= decibels[i] != first ? 1u : 0u;
         if (differs == 0)
         {
-            const float exponent = ((first + 100.0f) - 100.0f) * kDecibelToExponent;
-            float factor = 0.0f;
-            SignalProcessing::exp(&exponent, &factor, 1);
-            SignalProcessing::mul_s(audio + pos, factor, audio + pos, count);
+            if (first != lastFlatDecibels)
+            {
+                const float exponent = ((first + 100.0f) - 100.0f) * kDecibelToExponent;
+                SignalProcessing::exp(&exponent, &lastFlatFactor, 1);
+                lastFlatDecibels = first;
+            }
+            SignalProcessing::mul_s(audio + pos, lastFlatFactor, audio + pos, count);
             continue;
         }
 

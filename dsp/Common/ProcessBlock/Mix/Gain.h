@@ -4,6 +4,8 @@
 #include "Common/ProcessBlock/Mix/GainParameters.h"
 #include "Common/ProcessBlock/ProcessBlock.h"
 
+#include <limits>
+
 // Applies a decibel gain to a slice in place, as the amplitude factor 10^(dB / 20).
 class Gain : public ProcessBlock
 {
@@ -21,4 +23,8 @@ public:
 
 private:
     Buffer<float> scratch{Buffer<float>::kMaxSamples, 0.0f};
+    // The factor of the last flat buffer: a held gain is converted once, not once per call. NaN
+    // never compares equal, so a NaN gain is converted every time, as before.
+    float lastFlatDecibels = std::numeric_limits<float>::quiet_NaN();
+    float lastFlatFactor = 1.0f;
 };
