@@ -1,5 +1,7 @@
 #include "ADSRShape.h"
 
+#include "UI/Controls/ScreenBackground.h"
+
 void ADSRShape::setValues(float newAttack, float newDecay, float newSustain, float newRelease)
 {
     if (newAttack == attack && newDecay == decay && newSustain == sustain && newRelease == release)
@@ -29,11 +31,9 @@ std::array<juce::Point<float>, 5> ADSRShape::corners(juce::Rectangle<float> area
 void ADSRShape::paint(juce::Graphics& g)
 {
     const float line = UIMetrics::of(this).getLineWidth();
-    auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     const auto points = corners(area.reduced(line * 3.0f));
     juce::Path shape;
     shape.startNewSubPath(points[0]);

@@ -1,30 +1,26 @@
 #include "CompressorViewContainer.h"
 
-#include "Basics/PluginProcessor.h"
 #include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
+#include "UI/Controls/ValueSlotKernel.h"
 
 CompressorViewContainer::CompressorViewContainer(ParameterUI* level, Parameter* threshold, Parameter* ratio,
                                                  std::string name)
-    : UIContainer(level, std::move(name)), thresholdParameter(threshold), ratioParameter(ratio)
+    : SingleViewContainer(level, std::move(name)), thresholdParameter(threshold), ratioParameter(ratio)
 {
     if (threshold != nullptr)
         window.setThreshold(threshold->defaultValue);
     if (ratio != nullptr)
         window.setRatio(ratio->defaultValue);
-    window.mainColor = mainColor;
-    addAndMakeVisible(window);
+    showView(window);
 }
 
 void CompressorViewContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
     watch.watch(state, {thresholdParameter, ratioParameter});
-    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-        if (auto* engine = processor->getKernel();
-            engine != nullptr && parameter != nullptr &&
-            engine->hasValueSlot(static_cast<unsigned long>(parameter->index)))
-            kernel = engine;
+    if (auto* engine = findValueSlotKernel(state, parameter))
+        kernel = engine;
     needsUpdate = true;
     update();
 }
@@ -40,24 +36,4 @@ void CompressorViewContainer::update()
     }
     if (kernel != nullptr)
         window.setLevel(kernel->getValueSlot(static_cast<unsigned long>(parameter->index)) - 100.0f);
-}
-
-void CompressorViewContainer::setMainColor(juce::Colour colour)
-{
-    UIContainer::setMainColor(colour);
-    window.mainColor = colour;
-    window.repaint();
-}
-
-void CompressorViewContainer::setIsGrey(bool grey)
-{
-    UIContainer::setIsGrey(grey);
-    window.isGrey = grey;
-    window.repaint();
-}
-
-void CompressorViewContainer::resized()
-{
-    UIContainer::resized();
-    window.setBounds(contentArea(*this));
 }

@@ -3,7 +3,7 @@
 #include "UI/Controls/Compressor/CompressorWindow.h"
 #include "UI/Controls/ContentArea.h"
 #include "UI/Controls/ParameterWatch.h"
-#include "UI/Controls/UIContainer.h"
+#include "UI/Controls/SingleViewContainer.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ class ParameterUI;
 // A compressor's transfer curve (UI type 27) from its threshold (dB) and ratio parameters, with
 // the level the engine publishes in the value slot of a display-only entry (decibels offset by
 // +100, as the meters read it). It shows; it does not edit.
-class CompressorViewContainer : public UIContainer
+class CompressorViewContainer : public SingleViewContainer
 {
 public:
     CompressorViewContainer(ParameterUI* level, Parameter* threshold, Parameter* ratio, std::string name);
@@ -23,9 +23,6 @@ public:
     void attach(juce::AudioProcessorValueTreeState& state) override;
     // Takes parameter changes and the newest level.
     void update() override;
-    void setMainColor(juce::Colour colour) override;
-    void setIsGrey(bool grey) override;
-    void resized() override;
 
     CompressorWindow& getWindow() { return window; }
 

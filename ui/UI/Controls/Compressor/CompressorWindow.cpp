@@ -1,5 +1,7 @@
 #include "CompressorWindow.h"
 
+#include "UI/Controls/ScreenBackground.h"
+
 #include <algorithm>
 
 float CompressorWindow::outputFor(float in) const
@@ -37,12 +39,10 @@ void CompressorWindow::paint(juce::Graphics& g)
 {
     const auto& metrics = UIMetrics::of(this);
     const float line = metrics.getLineWidth();
-    auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
     const auto colour = isGrey ? mainColor.withAlpha(0.4f) : mainColor;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
 
     auto xFor = [&](float db) { return area.getX() + area.getWidth() * (db - floorDb) / -floorDb; };
     auto yFor = [&](float db) { return area.getBottom() - area.getHeight() * (db - floorDb) / -floorDb; };

@@ -3,6 +3,7 @@
 #include "Common/Parameters/Parameter.h"
 #include "UI/Controls/Filter/FilterView.h"
 #include "UI/Controls/NoteScale/NoteScale.h"
+#include "UI/Controls/SampledCurve.h"
 
 #include <cmath>
 
@@ -155,23 +156,18 @@ juce::Path DoubleFilterView::responsePath(int filter) const
     const float q = 0.7071f * std::pow(10.0f, getResonance(filter) / 20.0f);
     const float sections = slot(base + 2) != nullptr ? std::max(1.0f, std::round(shown[base + 2])) : 1.0f;
     const auto type = filter == lowPass ? BiquadFilterType::lowPass : BiquadFilterType::highPass;
-    juce::Path curve;
-    const int steps = std::max(2, static_cast<int>(w / 2.0f));
-    for (int i = 0; i <= steps; ++i)
-    {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        const float f = parameters[0] != nullptr
-                            ? NoteScale::frequencyAt(t, parameters[0]->min, parameters[0]->max)
-                            : 0.0f;
-        const float db = sections * FilterView::responseDb(type, getFrequency(filter), q, 0.0f, f);
-        // +-30 dB over the height, 0 dB a little above the middle so resonance peaks fit.
-        const float y = juce::jlimit(0.0f, h, h * 0.45f - db / 60.0f * h);
-        if (i == 0)
-            curve.startNewSubPath(0.0f, y);
-        else
-            curve.lineTo(t * w, y);
-    }
-    return curve;
+    return sampledCurve(w,
+                        [&](float t)
+                        {
+                            const float f =
+                                parameters[0] != nullptr
+                                    ? NoteScale::frequencyAt(t, parameters[0]->min, parameters[0]->max)
+                                    : 0.0f;
+                            const float db =
+                                sections * FilterView::responseDb(type, getFrequency(filter), q, 0.0f, f);
+                            // +-30 dB over the height, 0 dB a little above the middle so resonance peaks fit.
+                            return juce::jlimit(0.0f, h, h * 0.45f - db / 60.0f * h);
+                        });
 }
 
 void DoubleFilterView::paint(juce::Graphics& g)
@@ -197,10 +193,7 @@ void DoubleFilterView::paint(juce::Graphics& g)
     for (int filter : {lowPass, highPass})
     {
         const auto curve = responsePath(filter);
-        juce::Path fill(curve);
-        fill.lineTo(bounds.getWidth(), bounds.getHeight());
-        fill.lineTo(0.0f, bounds.getHeight());
-        fill.closeSubPath();
+        const auto fill = areaUnderCurve(curve, bounds.getWidth(), bounds.getHeight());
         g.setColour(filterColour(filter).withMultipliedAlpha(0.15f));
         g.fillPath(fill);
         g.setColour(filterColour(filter));

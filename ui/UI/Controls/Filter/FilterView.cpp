@@ -1,6 +1,7 @@
 #include "FilterView.h"
 
 #include "Common/Parameters/Parameter.h"
+#include "UI/Controls/SampledCurve.h"
 
 #include <cmath>
 #include <complex>
@@ -108,23 +109,15 @@ void FilterView::paintBackground(juce::Graphics& g)
     const float q = gain ? 0.7071f : getSecondValue();
     const float gainDb = gain ? getSecondValue() : 0.0f;
     // +-24 dB over the pad's height, 0 dB in the middle.
-    juce::Path curve;
-    const int steps = std::max(2, static_cast<int>(w / 2.0f));
-    for (int i = 0; i <= steps; ++i)
-    {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        const float db = static_cast<float>(order) *
-                         responseDb(type, getFrequency(), q, gainDb, valueAt(horizontalParameter, t));
-        const float y = juce::jlimit(0.0f, h, h * 0.5f - db / 48.0f * h);
-        if (i == 0)
-            curve.startNewSubPath(0.0f, y);
-        else
-            curve.lineTo(t * w, y);
-    }
-    juce::Path fill(curve);
-    fill.lineTo(w, h);
-    fill.lineTo(0.0f, h);
-    fill.closeSubPath();
+    const auto curve = sampledCurve(w,
+                                    [&](float t)
+                                    {
+                                        const float db = static_cast<float>(order) *
+                                                         responseDb(type, getFrequency(), q, gainDb,
+                                                                    valueAt(horizontalParameter, t));
+                                        return juce::jlimit(0.0f, h, h * 0.5f - db / 48.0f * h);
+                                    });
+    const auto fill = areaUnderCurve(curve, w, h);
     g.setColour(drawColour(0.2f));
     g.fillPath(fill);
     g.setColour(drawColour());

@@ -1,13 +1,13 @@
 #include "GranulizerViewBackground.h"
 
+#include "UI/Controls/ScreenBackground.h"
+
 void GranulizerViewBackground::paint(juce::Graphics& g)
 {
     const float line = UIMetrics::of(this).getLineWidth();
-    auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     g.setColour(Korven::white.withAlpha(0.1f));
     for (int i = 1; i < 8; ++i)
         g.drawVerticalLine(static_cast<int>(area.getX() + area.getWidth() * static_cast<float>(i) / 8.0f),

@@ -1,31 +1,28 @@
 #include "GranulizerViewContainer.h"
 
-#include "Basics/PluginProcessor.h"
 #include "Common/DSPKernel.h"
 #include "Common/Parameters/ParameterUI.h"
+#include "UI/Controls/ValueSlotKernel.h"
 
 #include <algorithm>
 
 GranulizerViewContainer::GranulizerViewContainer(ParameterUI* granulizerParameter, std::string name)
-    : UIContainer(granulizerParameter, std::move(name))
+    : SingleViewContainer(granulizerParameter, std::move(name))
 {
-    grainsView.mainColor = mainColor;
     addAndMakeVisible(background);
-    addAndMakeVisible(grainsView);
+    showView(grainsView);
 }
 
 void GranulizerViewContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
     if (parameter == nullptr)
         return;
-    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-        // A slot too small for one grain publishes none: the owner's grains stay.
-        if (auto* engine = processor->getKernel();
-            engine != nullptr && engine->getValueSlotSize(static_cast<unsigned long>(parameter->index)) >= 5)
-        {
-            kernel = engine;
-            needsUpdate = true;
-        }
+    // A slot too small for one grain publishes none: the owner's grains stay.
+    if (auto* engine = findValueSlotKernel(state, parameter, 5))
+    {
+        kernel = engine;
+        needsUpdate = true;
+    }
 }
 
 void GranulizerViewContainer::update()
@@ -48,23 +45,8 @@ void GranulizerViewContainer::update()
     grainsView.setGrains(std::move(grains));
 }
 
-void GranulizerViewContainer::setMainColor(juce::Colour colour)
-{
-    UIContainer::setMainColor(colour);
-    grainsView.mainColor = colour;
-    grainsView.repaint();
-}
-
-void GranulizerViewContainer::setIsGrey(bool grey)
-{
-    UIContainer::setIsGrey(grey);
-    grainsView.isGrey = grey;
-    grainsView.repaint();
-}
-
 void GranulizerViewContainer::resized()
 {
-    UIContainer::resized();
+    SingleViewContainer::resized();
     background.setBounds(contentArea(*this));
-    grainsView.setBounds(contentArea(*this));
 }

@@ -3,7 +3,7 @@
 #include "UI/Controls/ContentArea.h"
 #include "UI/Controls/Granulizer/GrainsComponent.h"
 #include "UI/Controls/Granulizer/GranulizerViewBackground.h"
-#include "UI/Controls/UIContainer.h"
+#include "UI/Controls/SingleViewContainer.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ class ParameterUI;
 // the display-only entry has a value slot in the attached processor's kernel, the container also
 // polls the grains the engine publishes there (a slot of at least five floats): float 0 is the number of
 // grains, then four floats per grain (position, length, gain, pan), as many as the slot holds.
-class GranulizerViewContainer : public UIContainer
+class GranulizerViewContainer : public SingleViewContainer
 {
 public:
     GranulizerViewContainer(ParameterUI* parameter, std::string name);
@@ -23,8 +23,6 @@ public:
     void attach(juce::AudioProcessorValueTreeState& state) override;
     // Reads the published grains (when there is a slot).
     void update() override;
-    void setMainColor(juce::Colour colour) override;
-    void setIsGrey(bool grey) override;
     void resized() override;
 
     void setGrains(std::vector<GrainsComponent::Grain> grains) { grainsView.setGrains(std::move(grains)); }

@@ -1,5 +1,7 @@
 #include "MultiCurvesComponent.h"
 
+#include "UI/Controls/ScreenBackground.h"
+
 #include <cmath>
 
 void MultiCurvesComponent::set(float& field, float value)
@@ -70,11 +72,9 @@ float MultiCurvesComponent::delayAt(int line, int channel, float t) const
 void MultiCurvesComponent::paint(juce::Graphics& g)
 {
     const float line = UIMetrics::of(this).getLineWidth();
-    auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     // The vertical axis runs from 0 to the largest time any line can reach.
     const float top = juce::jmax(
         1.0f, delayTime * (1.0f + std::abs(offset) + juce::jmax(std::abs(leftDepth), std::abs(rightDepth))));

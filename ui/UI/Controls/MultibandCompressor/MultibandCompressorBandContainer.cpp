@@ -1,19 +1,17 @@
 #include "MultibandCompressorBandContainer.h"
 
-#include "Basics/PluginProcessor.h"
 #include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
-#include "UI/Controls/ContentArea.h"
+#include "UI/Controls/ValueSlotKernel.h"
 
 MultibandCompressorBandContainer::MultibandCompressorBandContainer(std::vector<Parameter*> parameters,
                                                                    ParameterUI* levels, unsigned long band,
                                                                    std::string name)
-    : UIContainer(parameters.empty() ? nullptr : parameters[0], std::move(name)),
+    : SingleViewContainer(parameters.empty() ? nullptr : parameters[0], std::move(name)),
       bandParameters(std::move(parameters)), levelParameter(levels), bandIndex(band)
 {
-    view.mainColor = mainColor;
-    addAndMakeVisible(view);
+    showView(view);
 }
 
 void MultibandCompressorBandContainer::attach(juce::AudioProcessorValueTreeState& state)
@@ -23,11 +21,8 @@ void MultibandCompressorBandContainer::attach(juce::AudioProcessorValueTreeState
         watched.push_back(i < bandParameters.size() ? bandParameters[i] : nullptr);
     watch.watch(state, watched);
     view.thresholdBinding = watch.binding(0);
-    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-        if (auto* engine = processor->getKernel();
-            engine != nullptr && levelParameter != nullptr &&
-            engine->getValueSlotSize(static_cast<unsigned long>(levelParameter->index)) > bandIndex)
-            kernel = engine;
+    if (auto* engine = findValueSlotKernel(state, levelParameter, bandIndex + 1))
+        kernel = engine;
     needsUpdate = true;
     update();
 }
@@ -44,24 +39,4 @@ void MultibandCompressorBandContainer::update()
     if (kernel != nullptr)
         view.setLevel(kernel->getValueSlot(static_cast<unsigned long>(levelParameter->index), bandIndex) -
                       100.0f);
-}
-
-void MultibandCompressorBandContainer::setMainColor(juce::Colour colour)
-{
-    UIContainer::setMainColor(colour);
-    view.mainColor = colour;
-    view.repaint();
-}
-
-void MultibandCompressorBandContainer::setIsGrey(bool grey)
-{
-    UIContainer::setIsGrey(grey);
-    view.isGrey = grey;
-    view.repaint();
-}
-
-void MultibandCompressorBandContainer::resized()
-{
-    UIContainer::resized();
-    view.setBounds(contentArea(*this));
 }

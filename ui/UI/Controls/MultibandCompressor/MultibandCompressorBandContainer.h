@@ -2,7 +2,7 @@
 
 #include "UI/Controls/MultibandCompressor/MultibandCompressorBandView.h"
 #include "UI/Controls/ParameterWatch.h"
-#include "UI/Controls/UIContainer.h"
+#include "UI/Controls/SingleViewContainer.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ class ParameterUI;
 // One band of a multiband compressor under its title ("LOW", "MID", "HIGH"): its first
 // parameter is the threshold (dB, dragged in the view), its second the ratio; the level comes
 // from value `band` of the published levels' slot, when the slot holds that many.
-class MultibandCompressorBandContainer : public UIContainer
+class MultibandCompressorBandContainer : public SingleViewContainer
 {
 public:
     MultibandCompressorBandContainer(std::vector<Parameter*> parameters, ParameterUI* levels,
@@ -22,9 +22,6 @@ public:
 
     void attach(juce::AudioProcessorValueTreeState& state) override;
     void update() override;
-    void setMainColor(juce::Colour colour) override;
-    void setIsGrey(bool grey) override;
-    void resized() override;
 
     MultibandCompressorBandView& getView() { return view; }
 

@@ -1,6 +1,7 @@
 #include "MultibandCompressorBandView.h"
 
 #include "UI/Controls/ParameterBinding.h"
+#include "UI/Controls/ScreenBackground.h"
 
 void MultibandCompressorBandView::setThreshold(float decibels)
 {
@@ -68,11 +69,9 @@ void MultibandCompressorBandView::mouseUp(const juce::MouseEvent& event)
 void MultibandCompressorBandView::paint(juce::Graphics& g)
 {
     const float line = UIMetrics::of(this).getLineWidth();
-    auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     auto yFor = [&](float db)
     { return area.getY() + area.getHeight() * juce::jlimit(floorDb, 0.0f, db) / floorDb; };
     const auto colour = isGrey ? mainColor.withAlpha(0.4f) : mainColor;

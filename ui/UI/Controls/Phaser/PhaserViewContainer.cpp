@@ -2,6 +2,7 @@
 
 #include "Common/Parameters/Parameter.h"
 #include "UI/Controls/ContentArea.h"
+#include "UI/Controls/ScreenBackground.h"
 
 #include <cmath>
 #include <complex>
@@ -95,11 +96,9 @@ void PhaserViewContainer::paint(juce::Graphics& g)
 {
     UIContainer::paint(g);
     const float line = UIMetrics::of(this).getLineWidth();
-    const auto area = contentArea(*this).toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, contentArea(*this).toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     // Decade lines at 100 Hz, 1 kHz, 10 kHz.
     g.setColour(Korven::white.withAlpha(0.12f));
     for (int decade = 1; decade <= 3; ++decade)

@@ -1,10 +1,10 @@
 #include "SampleViewContainer.h"
 
-#include "Basics/PluginProcessor.h"
 #include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
 #include "UI/Controls/ContentArea.h"
+#include "UI/Controls/ValueSlotKernel.h"
 
 SampleViewContainer::SampleViewContainer(ParameterUI* readHeads, std::vector<Parameter*> parameters,
                                          std::string name)
@@ -54,11 +54,8 @@ void SampleViewContainer::attach(juce::AudioProcessorValueTreeState& state)
     for (size_t i = 0; i < 4; ++i)
         watched.push_back(i < sampleParameters.size() ? sampleParameters[i] : nullptr);
     watch.watch(state, watched);
-    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-        if (auto* engine = processor->getKernel();
-            engine != nullptr && parameter != nullptr &&
-            engine->hasValueSlot(static_cast<unsigned long>(parameter->index)))
-            kernel = engine;
+    if (auto* engine = findValueSlotKernel(state, parameter))
+        kernel = engine;
     needsUpdate = true;
     update();
 }

@@ -1,13 +1,13 @@
 #include "SampleWindow.h"
 
+#include "UI/Controls/ScreenBackground.h"
+
 void SampleWindow::paint(juce::Graphics& g)
 {
     const float line = UIMetrics::of(this).getLineWidth();
-    const auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     g.setColour(Korven::white.withAlpha(0.15f));
     g.drawHorizontalLine(static_cast<int>(area.getCentreY()), area.getX(), area.getRight());
     if (isEmpty)

@@ -1,6 +1,7 @@
 #include "SimpleCurveView.h"
 
 #include "Common/Parameters/Parameter.h"
+#include "UI/Controls/SampledCurve.h"
 
 #include <cmath>
 
@@ -127,21 +128,8 @@ void SimpleCurveView::paint(juce::Graphics& g)
     g.fillRect(bounds);
     g.setColour(mainColor.withAlpha(0.25f * dim));
     g.drawLine(0.0f, h, w, 0.0f, metrics.getRectLineWidth());
-    juce::Path curve;
-    const int steps = std::max(2, static_cast<int>(w / 2.0f));
-    for (int i = 0; i <= steps; ++i)
-    {
-        const float x = static_cast<float>(i) / static_cast<float>(steps);
-        const float y = h - curveAt(x, amount, useNegativeCurve) * h;
-        if (i == 0)
-            curve.startNewSubPath(0.0f, y);
-        else
-            curve.lineTo(x * w, y);
-    }
-    juce::Path fill(curve);
-    fill.lineTo(w, h);
-    fill.lineTo(0.0f, h);
-    fill.closeSubPath();
+    const auto curve = sampledCurve(w, [&](float x) { return h - curveAt(x, amount, useNegativeCurve) * h; });
+    const auto fill = areaUnderCurve(curve, w, h);
     g.setGradientFill(juce::ColourGradient(mainColor.withAlpha(0.5f * dim), 0.0f, 0.0f,
                                            mainColor.withAlpha(0.05f * dim), 0.0f, h, false));
     g.fillPath(fill);

@@ -1,8 +1,8 @@
 #include "SliderContainer.h"
 
-#include "Basics/PluginProcessor.h"
 #include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
+#include "UI/Controls/ValueSlotKernel.h"
 
 SliderContainer::SliderContainer(Parameter* sliderParameter, std::string name, bool reversed,
                                  std::vector<std::string> labels)
@@ -36,17 +36,9 @@ void SliderContainer::attach(juce::AudioProcessorValueTreeState& state)
     delete static_cast<juce::AudioProcessorValueTreeState::SliderAttachment*>(attachment);
     attachment = new juce::AudioProcessorValueTreeState::SliderAttachment(state, parameter->name, *slider);
 
-    kernel = nullptr;
-    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-    {
-        auto* engine = processor->getKernel();
-        const auto index = static_cast<unsigned long>(parameter->index);
-        if (engine != nullptr && engine->hasValueSlot(index))
-        {
-            kernel = engine;
-            needsUpdate = true;
-        }
-    }
+    kernel = findValueSlotKernel(state, parameter);
+    if (kernel != nullptr)
+        needsUpdate = true;
 }
 
 void SliderContainer::update()

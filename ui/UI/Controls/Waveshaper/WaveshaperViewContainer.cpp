@@ -9,10 +9,9 @@ WaveshaperViewContainer::WaveshaperViewContainer(Parameter* drive, std::string n
 
 WaveshaperViewContainer::WaveshaperViewContainer(Parameter* drive, Parameter* shape, Parameter* mix,
                                                  std::string name)
-    : UIContainer(drive, std::move(name)), shapeParameter(shape), mixParameter(mix)
+    : SingleViewContainer(drive, std::move(name)), shapeParameter(shape), mixParameter(mix)
 {
-    window.mainColor = mainColor;
-    addAndMakeVisible(window);
+    showView(window);
 }
 
 void WaveshaperViewContainer::attach(juce::AudioProcessorValueTreeState& state)
@@ -39,24 +38,4 @@ void WaveshaperViewContainer::setAlgorithm(WaveshaperWindow::Algorithm algorithm
 void WaveshaperViewContainer::setValues(float drive, float shape, float mix)
 {
     window.setValues(drive, shape, mix);
-}
-
-void WaveshaperViewContainer::setMainColor(juce::Colour colour)
-{
-    UIContainer::setMainColor(colour);
-    window.mainColor = colour;
-    window.repaint();
-}
-
-void WaveshaperViewContainer::setIsGrey(bool grey)
-{
-    UIContainer::setIsGrey(grey);
-    window.isGrey = grey;
-    window.repaint();
-}
-
-void WaveshaperViewContainer::resized()
-{
-    UIContainer::resized();
-    window.setBounds(contentArea(*this));
 }

@@ -2,7 +2,7 @@
 
 #include "UI/Controls/ContentArea.h"
 #include "UI/Controls/ParameterWatch.h"
-#include "UI/Controls/UIContainer.h"
+#include "UI/Controls/SingleViewContainer.h"
 #include "UI/Controls/Waveshaper/WaveshaperWindow.h"
 
 #include <string>
@@ -12,7 +12,7 @@ class Parameter;
 // The transfer curve of a waveshaper (UI type 20). One-parameter form: the parameter is the
 // drive. Three-parameter form: drive, shape and dry/wet amount. The algorithm is chosen by the
 // owner (setAlgorithm); the container shows, it does not edit.
-class WaveshaperViewContainer : public UIContainer
+class WaveshaperViewContainer : public SingleViewContainer
 {
 public:
     WaveshaperViewContainer(Parameter* drive, std::string name);
@@ -21,9 +21,6 @@ public:
     void attach(juce::AudioProcessorValueTreeState& state) override;
     // Moves parameter changes (from any thread) into the window.
     void update() override;
-    void setMainColor(juce::Colour colour) override;
-    void setIsGrey(bool grey) override;
-    void resized() override;
 
     // Repaints only when the algorithm changes.
     void setAlgorithm(WaveshaperWindow::Algorithm algorithm);

@@ -1,5 +1,7 @@
 #include "WaveshaperWindow.h"
 
+#include "UI/Controls/ScreenBackground.h"
+
 #include <cmath>
 
 bool WaveshaperWindow::setAlgorithm(Algorithm newAlgorithm)
@@ -60,11 +62,9 @@ float WaveshaperWindow::transfer(float x) const
 void WaveshaperWindow::paint(juce::Graphics& g)
 {
     const float line = UIMetrics::of(this).getLineWidth();
-    auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     g.setColour(Korven::white.withAlpha(0.12f));
     g.drawHorizontalLine(static_cast<int>(area.getCentreY()), area.getX(), area.getRight());
     g.drawVerticalLine(static_cast<int>(area.getCentreX()), area.getY(), area.getBottom());

@@ -1,5 +1,7 @@
 #include "WavetableWindow.h"
 
+#include "UI/Controls/ScreenBackground.h"
+
 #include <cmath>
 
 void WavetableWindow::setWavetableData(std::vector<std::vector<float>> newFrames)
@@ -102,11 +104,9 @@ void WavetableWindow::drawThreeD(juce::Graphics& g, juce::Rectangle<float> area,
 void WavetableWindow::paint(juce::Graphics& g)
 {
     const float line = UIMetrics::of(this).getLineWidth();
-    auto area = getLocalBounds().toFloat().reduced(line);
+    const auto area = paintScreenBackground(g, getLocalBounds().toFloat(), line);
     if (area.isEmpty())
         return;
-    g.setColour(Korven::blackScreen);
-    g.fillRoundedRectangle(area, line * 2.0f);
     if (frames.empty())
         return;
     const auto colour = isGrey ? mainColor.withAlpha(0.4f) : mainColor;
