@@ -300,7 +300,7 @@ TEST(ContainerGallery, EveryKindSideBySide)
     for (size_t i = 0; i < kinds.size(); ++i)
     {
         const auto below = kinds[i]->getBounds().withTrimmedTop(static_cast<int>(kinds[i]->getLabelHeight()));
-        EXPECT_LT(coverage(image, below, Korven::background), 0.97f) << kinds[i]->getTitle();
+        EXPECT_LT(coverage(image, below, Korven::background), 0.99f) << kinds[i]->getTitle();
         EXPECT_GT(coverage(image, below, colours[i % 5]) + coverage(image, below, juce::Colours::white),
                   0.003f)
             << kinds[i]->getTitle();

@@ -144,7 +144,8 @@ TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClic
         std::unique_ptr<UIContainer> container(
             builder.build(main, "KIND", code, extras, row.names, {Korven::green}));
         ASSERT_NE(container, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*container)), row.expected);
+        const UIContainer& built = *container;
+        EXPECT_EQ(std::type_index(typeid(built)), row.expected);
         EXPECT_EQ(container->getTitle(), "KIND");
         EXPECT_EQ(container->getParameter(), main);
 

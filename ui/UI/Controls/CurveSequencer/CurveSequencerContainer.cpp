@@ -92,6 +92,8 @@ void CurveSequencerContainer::mouseDown(const juce::MouseEvent& event)
                 delegate->onRightClickOnControl({ControlParameter(convertStringForDisplay(p->name), p)});
             return;
         }
+    // Off the steps (the title, the grid's labels) the click names the whole control.
+    UIContainer::mouseDown(event);
 }
 
 void CurveSequencerContainer::setSequencerLength(int length)
