@@ -60,6 +60,15 @@ if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(brimvale_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
 
+# JUCE's LV2 hosting bundles the LV2 SDK's C libraries (serd, sord, lilv), which call their
+# callbacks through pointers of another function type. Clang's UndefinedBehaviorSanitizer checks such
+# calls (GCC's has no such check) and offers no run-time suppression for it: the check is left out
+# of that one translation unit of JUCE's.
+if(BRIMVALE_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp
+        TARGET_DIRECTORY brimvale_juce PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+endif()
+
 # A program built on brimvale_juce: our own sources get warnings as errors.
 function(brimvale_juce_program target)
     brimvale_juce_sources(${target} ${ARGN})
