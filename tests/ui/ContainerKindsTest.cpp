@@ -118,15 +118,6 @@ const std::vector<KindRow>& kindRows()
     return rows;
 }
 
-struct RightClickSpy : UIContainerDelegate
-{
-    void onRightClickOnControl(std::vector<ControlParameter> list) override
-    {
-        for (auto& p : list)
-            names.push_back(p.name);
-    }
-    std::vector<juce::String> names;
-};
 } // namespace
 
 TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClicks)
@@ -168,12 +159,13 @@ TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClic
         // Right-clicks: nothing without a delegate, the title with one.
         const juce::Point<float> p{110.0f, 100.0f};
         container->mouseDown(mouseEvent(*container, p, Button::right, p));
-        RightClickSpy spy;
+        RightClickRecorder spy;
         container->delegate = &spy;
         container->mouseDown(mouseEvent(*container, p, Button::right, p));
         container->mouseUp(mouseEvent(*container, p, Button::right, p));
-        ASSERT_EQ(spy.names.size(), 1u);
-        EXPECT_EQ(spy.names[0], "KIND");
+        ASSERT_EQ(spy.calls.size(), 1u);
+        ASSERT_EQ(spy.calls[0].size(), 1u);
+        EXPECT_EQ(spy.calls[0][0].name, "KIND");
 
         if (row.requiredExtras > 0)
         {

@@ -180,11 +180,7 @@ TEST(DoubleSlider, PressPicksTheBandOrTheNearerPoint)
 
 TEST(DoubleSlider, RightPressGoesToTheDelegateAndMovesNothing)
 {
-    struct Spy : UIContainerDelegate
-    {
-        void onRightClickOnControl(std::vector<ControlParameter> list) override { calls += int(list.size()); }
-        int calls = 0;
-    } spy;
+    RightClickRecorder spy;
     ProcessorFixture processor;
     DoubleSliderContainer slider(processor.parameter(KickTune), processor.parameter(KickPunchDecay), {},
                                  "SPLIT");
@@ -197,7 +193,8 @@ TEST(DoubleSlider, RightPressGoesToTheDelegateAndMovesNothing)
     EXPECT_FLOAT_EQ(processor.value(KickTune), before);
     slider.delegate = &spy;
     slider.mouseDown(mouseEvent(slider, p, Button::right, p));
-    EXPECT_EQ(spy.calls, 1);
+    ASSERT_EQ(spy.calls.size(), 1u);
+    EXPECT_EQ(spy.calls[0].size(), 1u);
     EXPECT_FLOAT_EQ(processor.value(KickTune), before);
 }
 

@@ -11,15 +11,6 @@ using namespace uitest;
 
 namespace
 {
-struct RecordingDelegate : UIContainerDelegate
-{
-    void onRightClickOnControl(std::vector<ControlParameter> parameters) override
-    {
-        calls.push_back(parameters);
-    }
-    std::vector<std::vector<ControlParameter>> calls;
-};
-
 struct CurveSequencerFixture : testing::Test
 {
     CurveSequencerFixture()
@@ -47,7 +38,7 @@ struct CurveSequencerFixture : testing::Test
     }
 
     ProcessorFixture processor;
-    RecordingDelegate delegate;
+    RightClickRecorder delegate;
     CurveSequencerContainer sequencer;
 };
 } // namespace

@@ -19,15 +19,6 @@ using namespace uitest;
 
 namespace
 {
-struct RecordingDelegate : UIContainerDelegate
-{
-    void onRightClickOnControl(std::vector<ControlParameter> parameters) override
-    {
-        calls.push_back(parameters);
-    }
-    std::vector<std::vector<ControlParameter>> calls;
-};
-
 // Counts the repaints a component asks for: JUCE hands every repaint of a component to its
 // cached image first.
 struct RepaintCounter : juce::CachedComponentImage
@@ -75,7 +66,7 @@ TEST(ADSR, SlidersPerParameterTitledWithoutTheSharedPrefixAndVelocity)
 TEST(ADSR, ShapeFollowsTheParametersAndRightClicksOnASliderAreReportedOnce)
 {
     ProcessorFixture processor;
-    RecordingDelegate delegate;
+    RightClickRecorder delegate;
     ADSRContainer adsr(processor.parameter(KickPunch),
                        {processor.parameter(KickPunchDecay), processor.parameter(KickDecay),
                         processor.parameter(KickVolume)},
@@ -193,7 +184,7 @@ TEST(Compressor, CurveFromThresholdAndRatioWithThePublishedLevel)
 TEST(MultibandCompressor, ThreeTitledBandsSplitTheParametersAndDragTheirThreshold)
 {
     ProcessorFixture processor;
-    RecordingDelegate delegate;
+    RightClickRecorder delegate;
     MultibandCompressorContainer bands(dynamic_cast<ParameterUI*>(processor.entry(SourcePeak)),
                                        {processor.parameter(CompressorThreshold),
                                         processor.parameter(CompressorRatio), processor.parameter(KickVolume),

@@ -10,12 +10,6 @@ using namespace uitest;
 
 namespace
 {
-struct Delegate : UIContainerDelegate
-{
-    void onRightClickOnControl(std::vector<ControlParameter> list) override { received.push_back(list); }
-    std::vector<std::vector<ControlParameter>> received;
-};
-
 constexpr float pi = juce::MathConstants<float>::pi;
 } // namespace
 
@@ -185,7 +179,7 @@ class BoundSlider : public testing::Test
 {
 protected:
     ProcessorFixture processor;
-    Delegate delegate;
+    RightClickRecorder delegate;
 };
 
 TEST_F(BoundSlider, KnobDoubleClickReturnsToTheDefault)
@@ -221,10 +215,10 @@ TEST_F(BoundSlider, RightButtonNeverMovesTheBarAndReachesTheDelegate)
     slider.mouseDrag(mouseEvent(slider, low, Button::right, top, 1, true, &slider));
     slider.mouseUp(mouseEvent(slider, low, Button::right, top, 1, true, &slider));
     EXPECT_FLOAT_EQ(processor.value(KickDecay), before);
-    ASSERT_EQ(delegate.received.size(), 1u);
-    ASSERT_EQ(delegate.received[0].size(), 1u);
-    EXPECT_EQ(delegate.received[0][0].name, "DECAY");
-    EXPECT_EQ(delegate.received[0][0].parameter, processor.parameter(KickDecay));
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    ASSERT_EQ(delegate.calls[0].size(), 1u);
+    EXPECT_EQ(delegate.calls[0][0].name, "DECAY");
+    EXPECT_EQ(delegate.calls[0][0].parameter, processor.parameter(KickDecay));
 
     // A left press on the bar jumps to the pointer.
     slider.mouseDown(mouseEvent(slider, top, Button::left, top, 1, false, &slider));
@@ -232,7 +226,7 @@ TEST_F(BoundSlider, RightButtonNeverMovesTheBarAndReachesTheDelegate)
     EXPECT_GT(processor.value(KickDecay), before);
     // A left click never reaches the delegate.
     bar.mouseDown(mouseEvent(bar, top, Button::left, top));
-    EXPECT_EQ(delegate.received.size(), 1u);
+    EXPECT_EQ(delegate.calls.size(), 1u);
 }
 
 TEST_F(BoundSlider, UntitledContainerReportsTheParameterNameAndNoDelegateMeansNothing)
@@ -243,13 +237,13 @@ TEST_F(BoundSlider, UntitledContainerReportsTheParameterNameAndNoDelegateMeansNo
     bar.mouseDown(mouseEvent(bar, p, Button::right, p)); // no delegate: nothing, no crash
     bar.delegate = &delegate;
     bar.mouseDown(mouseEvent(bar, p, Button::right, p));
-    ASSERT_EQ(delegate.received.size(), 1u);
-    EXPECT_EQ(delegate.received[0][0].name, "KICK PUNCH DECAY");
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_EQ(delegate.calls[0][0].name, "KICK PUNCH DECAY");
 
     SliderContainer orphan(nullptr, "X", false, {});
     orphan.delegate = &delegate;
     orphan.mouseDown(mouseEvent(orphan, p, Button::right, p));
-    EXPECT_EQ(delegate.received.size(), 1u);
+    EXPECT_EQ(delegate.calls.size(), 1u);
 }
 
 TEST_F(BoundSlider, TitleStripAndLayout)

@@ -8,12 +8,6 @@ using namespace uitest;
 
 namespace
 {
-struct Delegate : UIContainerDelegate
-{
-    void onRightClickOnControl(std::vector<ControlParameter> list) override { received.push_back(list); }
-    std::vector<std::vector<ControlParameter>> received;
-};
-
 class StepView : public testing::Test
 {
 protected:
@@ -31,7 +25,7 @@ protected:
     StepSequencerStep& step(int i) { return *view->steps[static_cast<size_t>(i)]; }
 
     ProcessorFixture processor;
-    Delegate delegate;
+    RightClickRecorder delegate;
     std::unique_ptr<StepSequencerContainer> view;
 };
 } // namespace
@@ -182,13 +176,13 @@ TEST_F(StepView, RightButtonNeverEditsAndOpensTheStepForEditing)
     s.mouseDrag(mouseEvent(s, far, Button::right, p, 1, true));
     s.mouseUp(mouseEvent(s, far, Button::right, p, 1, true));
     EXPECT_FLOAT_EQ(processor.value(Step01 + 5), 64.0f);
-    ASSERT_EQ(delegate.received.size(), 1u);
-    ASSERT_EQ(delegate.received[0].size(), 1u);
-    EXPECT_EQ(delegate.received[0][0].parameter, processor.parameter(Step01 + 5));
-    EXPECT_EQ(delegate.received[0][0].name, "STEP06");
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    ASSERT_EQ(delegate.calls[0].size(), 1u);
+    EXPECT_EQ(delegate.calls[0][0].parameter, processor.parameter(Step01 + 5));
+    EXPECT_EQ(delegate.calls[0][0].name, "STEP06");
     // A press between steps opens nothing.
     view->mouseDown(mouseEvent(*view, p, Button::right, p));
-    EXPECT_EQ(delegate.received.size(), 1u);
+    EXPECT_EQ(delegate.calls.size(), 1u);
 }
 
 TEST_F(StepView, ChangesFromAnotherThreadRepaintOnTheNextRefresh)

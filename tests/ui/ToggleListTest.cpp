@@ -237,12 +237,6 @@ TEST(Mutable, QueuedChangesFromAnotherThreadAreAppliedOnUpdate)
 
 namespace
 {
-struct PanelSpy : UIContainerDelegate
-{
-    void onRightClickOnControl(std::vector<ControlParameter>) override { ++requests; }
-    int requests = 0;
-};
-
 // A press and release of `mouseButton` on `child` in the order JUCE delivers them: the child's own
 // mouseDown, then the container's (it listens to its children), then the child's mouseUp.
 void pressAndRelease(UIContainer& container, juce::Component& child, Button mouseButton)
@@ -295,7 +289,7 @@ TEST(ToggleAndList, RightClickOnAButtonLeavesTheValueToThePanel)
             child = &list->getNextArrow();
             container = std::move(list);
         }
-        PanelSpy spy;
+        RightClickRecorder spy;
         container->delegate = &spy;
         container->setSize(200, 60);
         container->attach(processor.tree());
@@ -306,14 +300,14 @@ TEST(ToggleAndList, RightClickOnAButtonLeavesTheValueToThePanel)
 
         pressAndRelease(*container, *child, Button::right);
         processor.tree().copyState();
-        EXPECT_EQ(spy.requests, 1);
+        EXPECT_EQ(spy.calls.size(), 1u);
         EXPECT_FLOAT_EQ(processor.value(c.id), 0.0f);
         EXPECT_FALSE(child->getToggleState());
         EXPECT_FALSE(undo.canUndo());
 
         pressAndRelease(*container, *child, Button::left);
         processor.tree().copyState();
-        EXPECT_EQ(spy.requests, 1);
+        EXPECT_EQ(spy.calls.size(), 1u);
         EXPECT_FLOAT_EQ(processor.value(c.id), c.leftClickValue);
     }
 }

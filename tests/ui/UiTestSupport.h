@@ -8,6 +8,7 @@
 #include "Common/Parameters/ParameterList.h"
 #include "KorvenBrimvaleParameterList.h"
 #include "LookAndFeel/CommonLookAndFeel.h"
+#include "UI/Controls/UIContainer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,6 +26,16 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace uitest
 {
+// Records every right-click report a container hands its delegate, in order.
+struct RightClickRecorder : UIContainerDelegate
+{
+    void onRightClickOnControl(std::vector<ControlParameter> list) override
+    {
+        calls.push_back(std::move(list));
+    }
+    std::vector<std::vector<ControlParameter>> calls;
+};
+
 // The product's parameter ids.
 using namespace Brimvale;
 
