@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -42,6 +43,7 @@ AnalogKick::AnalogKick()
 void AnalogKick::init(int channelCount, double rate)
 {
     ProcessBlock::init(channelCount, rate);
+    lastImpactTune = std::numeric_limits<float>::quiet_NaN(); // the base note depends on the rate
 
     bodyOscillator.init(channelCount, rate);
     octaveOscillator.init(channelCount, rate);
@@ -125,6 +127,32 @@ void AnalogKick::addWithGain(float* layer, const float* decibels, float* out, un
         gain.process(layer, n, const_cast<float*>(decibels));
         SignalProcessing::add(out, layer, out, n);
     }
+}
+
+float AnalogKick::impactBaseNote(float impactTune)
+{
+    // A held tune keeps its base note: the log below is the costliest step of a quiet slice.
+    if (impactTune == lastImpactTune)
+    {
+        return lastImpactBaseNote;
+    }
+
+    // The impact layer's base is three times the tune frequency taken as a
+    // fraction of Nyquist: a very slow cosine that the drive turns into a
+    // velocity-shaped thump rather than a tone.
+    float tuneFrequency = 0.0f;
+    if (impactTune > 1499.0f)
+    {
+        tuneFrequency = 3.282408e38f;
+    }
+    else if (impactTune > -1500.0f)
+    {
+        tuneFrequency = kNoteZero * std::exp(impactTune * kSemitone);
+    }
+    const float base = tuneFrequency * static_cast<float>(1.0 / (sampleRate * 0.5)) * 3.0f;
+    lastImpactTune = impactTune;
+    lastImpactBaseNote = 17.31234f * std::log(base * 0.1223122f);
+    return lastImpactBaseNote;
 }
 
 void AnalogKick::render(float* out, const float* triggers, const float* velocities, const float* punchAmount,
@@ -251,20 +279,7 @@ void AnalogKick::renderImpact(float* out, const float* triggers, const float* ve
         return;
     }
 
-    // The impact layer's base is three times the tune frequency taken as a
-    // fraction of Nyquist: a very slow cosine that the drive turns into a
-    // velocity-shaped thump rather than a tone.
-    float tuneFrequency = 0.0f;
-    if (impactTune > 1499.0f)
-    {
-        tuneFrequency = 3.282408e38f;
-    }
-    else if (impactTune > -1500.0f)
-    {
-        tuneFrequency = kNoteZero * std::exp(impactTune * kSemitone);
-    }
-    const float base = tuneFrequency * static_cast<float>(1.0 / (sampleRate * 0.5)) * 3.0f;
-    const float baseNote = 17.31234f * std::log(base * 0.1223122f);
+    const float baseNote = impactBaseNote(impactTune);
 
     // The click envelope raises the base by up to three octaves.
     SignalProcessing::mul_s(envelope, kClickSemitones, envelope, n);

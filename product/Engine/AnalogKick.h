@@ -6,6 +6,7 @@
 #include "Envelope.h"
 #include "LegacyOscillator.h"
 
+#include <limits>
 #include <vector>
 
 // The synthesised kick drum: a body of two oscillators an octave apart whose
@@ -63,6 +64,8 @@ private:
     void renderBody(float* out, const float* triggers, const float* velocities, const float* punchAmount,
                     const float* waveform, const float* tune, const float* body, float punchDecayMs,
                     float decayMs, bool audible, unsigned long n);
+    // Pitch of the impact layer's base, from the slice's tune.
+    float impactBaseNote(float impactTune);
     void renderImpact(float* out, const float* triggers, const float* velocities, const float* impact,
                       float impactTune, bool audible, bool keepPhase, unsigned long n);
 
@@ -88,4 +91,7 @@ private:
     Buffer<float> impactFrequency{Buffer<float>::kMaxSamples, 0.0f};
 
     bool gate = false;
+    // The last tune given to impactBaseNote and its result; NaN until the first.
+    float lastImpactTune = std::numeric_limits<float>::quiet_NaN();
+    float lastImpactBaseNote = 0.0f;
 };

@@ -25,6 +25,29 @@ void Ducker::clear()
 void Ducker::process(const float* detector, const float* audio, float* out, unsigned long n,
                      unsigned long channel, LegacyCompressorParameters p)
 {
+    if (n > 0)
+    {
+        duck(detect(detector, n), audio, out, n, channel, p);
+    }
+}
+
+float Ducker::detect(const float* detector, unsigned long n) const
+{
+    float level = 0.0f;
+    if (detectorMode == kDetectorPeak)
+    {
+        SignalProcessing::peak(detector, level, n);
+    }
+    else if (detectorMode == kDetectorRms)
+    {
+        SignalProcessing::rms(detector, level, n);
+    }
+    return level;
+}
+
+void Ducker::duck(float level, const float* audio, float* out, unsigned long n, unsigned long channel,
+                  LegacyCompressorParameters p)
+{
     if (n == 0)
     {
         return;
@@ -43,16 +66,6 @@ void Ducker::process(const float* detector, const float* audio, float* out, unsi
         lastThresholdDecibels = p.threshold[0];
     }
     const float threshold = lastThreshold;
-
-    float level = 0.0f;
-    if (detectorMode == kDetectorPeak)
-    {
-        SignalProcessing::peak(detector, level, n);
-    }
-    else if (detectorMode == kDetectorRms)
-    {
-        SignalProcessing::rms(detector, level, n);
-    }
 
     // Gain computer on linear amplitudes: the excess over the threshold is divided
     // by the ratio. std::max(0.001, x) also maps a NaN x to 0.001.

@@ -28,6 +28,12 @@ public:
     void process(const float* detector, const float* audio, float* out, unsigned long n,
                  unsigned long channel, LegacyCompressorParameters p);
 
+    // process() in two steps, for channels that share one detector: the detector's level over
+    // a chunk (by the detector mode; 0 for an unknown mode), then the ducking by that level.
+    float detect(const float* detector, unsigned long n) const;
+    void duck(float level, const float* audio, float* out, unsigned long n, unsigned long channel,
+              LegacyCompressorParameters p);
+
     void setDetectorMode(int mode) { detectorMode = mode; }
     int getDetectorMode() const { return detectorMode; }
 

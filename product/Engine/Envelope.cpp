@@ -15,6 +15,32 @@ void Envelope::clear()
     level = 0.0f;
 }
 
+unsigned long Envelope::fall(float* out, const float* triggers, unsigned long from, unsigned long n,
+                             float& current, float decayStep, bool& wasHigh) const
+{
+    // Falling from at most the ceiling by a step of at most 0, the level cannot pass the ceiling, so
+    // until a rising edge, 0 or the floor the clamp of the general loop changes nothing: one addition
+    // per sample is the whole chain that the next sample waits on. The rest is left to that loop.
+    unsigned long i = from;
+    float falling = current;
+    bool before = wasHigh;
+    for (; i < n; ++i)
+    {
+        const bool high = triggers[i] > 0.0f;
+        const float next = falling + decayStep;
+        if ((high && !before) || falling == 0.0f || !(next >= minimum))
+        {
+            break;
+        }
+        before = high;
+        falling = next;
+        out[i] = falling;
+    }
+    current = falling;
+    wasHigh = before;
+    return i;
+}
+
 void Envelope::process(float* out, const float* triggers, const float* peaks, unsigned long n,
                        const float* attack, const float* decay, Curve)
 {
@@ -52,6 +78,14 @@ void Envelope::process(float* out, const float* triggers, const float* peaks, un
     const float lowest = minimum;
     for (unsigned long i = 0; i < n; ++i)
     {
+        if (phase == kDecay && decayStep <= 0.0f && current <= upper)
+        {
+            i = fall(out, triggers, i, n, current, decayStep, wasHigh);
+            if (i == n)
+            {
+                break;
+            }
+        }
         const bool high = triggers[i] > 0.0f;
         if (high && !wasHigh)
         {

@@ -33,6 +33,11 @@ public:
     bool isIdle() const { return level == 0.0f && stage == kDecay; }
 
 private:
+    // Runs the decay from sample `from` while it is a plain fall: no rising edge, above 0 and the
+    // floor. Returns the first sample it did not render; current and wasHigh follow it.
+    unsigned long fall(float* out, const float* triggers, unsigned long from, unsigned long n, float& current,
+                       float decayStep, bool& wasHigh) const;
+
     static constexpr int kAttack = 0;
     static constexpr int kDecay = 1;
 

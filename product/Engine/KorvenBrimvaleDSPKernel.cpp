@@ -234,6 +234,7 @@ void KorvenBrimvaleDSPKernel::processMainBus(unsigned long n, unsigned long offs
     {
         const unsigned long length = std::min(kDuckingChunk, n - pos);
         const LegacyCompressorParameters chunk{attack + pos, release + pos, threshold + pos, ratio + pos};
+        const float kickLevel = ducker.detect(kickSignal.get() + pos, length);
         for (int c = 0; c < channelCount; ++c)
         {
             float* out = outputChannel(0, c);
@@ -242,8 +243,7 @@ void KorvenBrimvaleDSPKernel::processMainBus(unsigned long n, unsigned long offs
                 continue;
             }
             out += offset + pos;
-            ducker.process(kickSignal.get() + pos, savedInput[c] + pos, out, length,
-                           static_cast<unsigned long>(c), chunk);
+            ducker.duck(kickLevel, savedInput[c] + pos, out, length, static_cast<unsigned long>(c), chunk);
             sourceMeter.process(out, length, static_cast<unsigned long>(c), ProcessBlockParameters{});
             makeUpGain.process(out, length, makeUp + pos);
         }

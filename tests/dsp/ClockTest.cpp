@@ -26,15 +26,17 @@ HostTimeline timeline(double startPosition = kJustAfterZero)
 }
 
 // Runs the clock through the host timeline and returns every sample that ticked. Fails the test on any
-// output other than 0 and 1.
-Indices ticks(Clock& clock, const HostTimeline& host, unsigned long total)
+// output other than 0 and 1. With contextOnce the clock gets the host's context for the first slice only
+// and must carry its position on by itself.
+Indices ticks(Clock& clock, const HostTimeline& host, unsigned long total, bool contextOnce = false)
 {
     std::vector<float> out(((total + host.blockSize - 1) / host.blockSize) * host.blockSize, -1.0f);
     host.run(total,
              [&](MusicalContextStruct context, TransportStateStruct transport, unsigned long offset,
                  unsigned long n, unsigned long first)
              {
-                 clock.updateContext(context, transport);
+                 if (!contextOnce || first == 0)
+                     clock.updateContext(context, transport);
                  clock.process(out.data() + first, n, offset, nullptr);
              });
     Indices found;
@@ -144,6 +146,12 @@ TEST(ClockTest, SlicingABlockKeepsTicksInPlace)
     Clock smallBlocks;
     prepare(smallBlocks, 4.0, 0.5);
     EXPECT_EQ(ticks(smallBlocks, small, 34000), reference);
+
+    // Most small slices hold no boundary; one that does must still find the tick where the per-sample
+    // walk from the last context puts it.
+    Clock carried;
+    prepare(carried, 4.0, 0.5);
+    EXPECT_EQ(ticks(carried, small, 34000, true), reference);
 }
 
 // A position in the middle of a step fires nothing until the next boundary, whether playback starts

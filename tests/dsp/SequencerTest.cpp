@@ -182,40 +182,49 @@ TEST(SequencerTest, OutOfRangeSettingsAreRejectedOrClamped)
 
 // With the clock driving it, every tick reads the step that starts there, and a swung odd step reads
 // the step that contains its delayed tick.
+// Also with small blocks whose context reaches the modules only once: both then carry the position on
+// sample by sample, through the slices without a tick too.
 TEST(SequencerTest, FollowsTheClockIncludingDelayedOddSteps)
 {
-    Clock clock;
-    clock.init(1, 44100.0);
-    clock.setGroove(0.5);
-    Sequencer sequencer;
-    prepare(sequencer);
-
-    HostTimeline host;
-    host.startPosition = 0.1 / 22050.0;
-    const unsigned long total = 34000;
-    Floats ticks(total + 512);
-    Floats values(total + 512);
-    host.run(total,
-             [&](MusicalContextStruct context, TransportStateStruct transport, unsigned long offset,
-                 unsigned long n, unsigned long first)
-             {
-                 clock.updateContext(context, transport);
-                 sequencer.updateContext(context, transport);
-                 clock.process(ticks.data() + first, n, offset, nullptr);
-                 sequencer.process(ticks.data() + first, values.data() + first, n, offset);
-             });
-
-    std::vector<std::pair<unsigned long, float>> fired;
-    for (unsigned long i = 0; i < total; ++i)
+    for (const bool contextOnce : {false, true})
     {
-        if (ticks[i] > 0.0f)
-            fired.emplace_back(i, values[i]);
+        Clock clock;
+        clock.init(1, 44100.0);
+        clock.setGroove(0.5);
+        Sequencer sequencer;
+        prepare(sequencer);
+
+        HostTimeline host;
+        host.startPosition = 0.1 / 22050.0;
+        host.blockSize = contextOnce ? 64 : 512;
+        const unsigned long total = 34000;
+        Floats ticks(total + 512);
+        Floats values(total + 512);
+        host.run(total,
+                 [&](MusicalContextStruct context, TransportStateStruct transport, unsigned long offset,
+                     unsigned long n, unsigned long first)
+                 {
+                     if (!contextOnce || first == 0)
+                     {
+                         clock.updateContext(context, transport);
+                         sequencer.updateContext(context, transport);
+                     }
+                     clock.process(ticks.data() + first, n, offset, nullptr);
+                     sequencer.process(ticks.data() + first, values.data() + first, n, offset);
+                 });
+
+        std::vector<std::pair<unsigned long, float>> fired;
+        for (unsigned long i = 0; i < total; ++i)
+        {
+            if (ticks[i] > 0.0f)
+                fired.emplace_back(i, values[i]);
+        }
+        const std::vector<std::pair<unsigned long, float>> expected = {
+            {0, valueOf(0)},     {8268, valueOf(1)},  {11024, valueOf(2)}, {19292, valueOf(3)},
+            {22049, valueOf(4)}, {30316, valueOf(5)}, {33074, valueOf(6)}};
+        EXPECT_EQ(fired, expected) << (contextOnce ? "context once" : "context every slice");
+        EXPECT_EQ(values[total - 1], valueOf(6));
     }
-    const std::vector<std::pair<unsigned long, float>> expected = {
-        {0, valueOf(0)},     {8268, valueOf(1)},  {11024, valueOf(2)}, {19292, valueOf(3)},
-        {22049, valueOf(4)}, {30316, valueOf(5)}, {33074, valueOf(6)}};
-    EXPECT_EQ(fired, expected);
-    EXPECT_EQ(values[total - 1], valueOf(6));
 }
 
 // The engine changes steps, length and steps per beat from another thread while the audio thread

@@ -26,18 +26,29 @@ void PeakMeter::process(float* in, unsigned long n, unsigned long channel, Proce
     if (channel >= kChannels)
         return;
     for (unsigned long pos = 0; pos < n; pos += windowLength)
-    {
         shiftIn(channel, in + pos, std::min(windowLength, n - pos));
+    if (n > 0)
+        stale[channel] = true;
+}
 
+float PeakMeter::getReading(unsigned long channel) const
+{
+    if (channel >= kChannels)
+        return 0.0f;
+    if (stale[channel])
+    {
+        stale[channel] = false;
         const float peak = windowPeak(channel);
-        if (peak == readingPeaks[channel])
-            continue;
-        readingPeaks[channel] = peak;
-        float reading = 20.0f * std::log10(std::max(peak, 0.000001f));
-        if (offset)
-            reading = static_cast<float>(std::max(static_cast<double>(reading + 100.0f), 0.0));
-        readings[channel] = reading;
+        if (peak != readingPeaks[channel])
+        {
+            readingPeaks[channel] = peak;
+            float reading = 20.0f * std::log10(std::max(peak, 0.000001f));
+            if (offset)
+                reading = static_cast<float>(std::max(static_cast<double>(reading + 100.0f), 0.0));
+            readings[channel] = reading;
+        }
     }
+    return readings[channel];
 }
 
 void PeakMeter::shiftIn(unsigned long channel, const float* in, unsigned long count)
@@ -102,7 +113,10 @@ float PeakMeter::getPeak() const
 {
     const unsigned long used =
         std::clamp<unsigned long>(static_cast<unsigned long>(std::max(channels, 1)), 1, kChannels);
-    return *std::max_element(readings, readings + used);
+    float peak = getReading(0);
+    for (unsigned long c = 1; c < used; ++c)
+        peak = std::max(peak, getReading(c));
+    return peak;
 }
 
 const float* PeakMeter::getWindow(unsigned long channel) const

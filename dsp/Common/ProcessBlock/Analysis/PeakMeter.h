@@ -28,7 +28,7 @@ public:
     float getPeak() const;
 
     // The reading of one channel; 0 for a channel beyond the two.
-    float getReading(unsigned long channel) const { return channel < kChannels ? readings[channel] : 0.0f; }
+    float getReading(unsigned long channel) const;
 
     // The channel's window, getWindowLength() samples, newest first.
     const float* getWindow(unsigned long channel) const;
@@ -58,9 +58,13 @@ private:
     Buffer<float> windows[kChannels];
     unsigned long windowStart[kChannels] = {Buffer<float>::kMaxSamples - 1024,
                                             Buffer<float>::kMaxSamples - 1024};
-    float readings[kChannels] = {0.0f, 0.0f};
     bool offset;
     RunChain runs[kChannels];
-    // The peak behind each reading: an unchanged peak keeps its reading without another log10.
-    float readingPeaks[kChannels] = {-1.0f, -1.0f};
+    // The readings are worked out when they are read, not for every piece of audio that enters: an
+    // owner reads once per slice (or never, for a meter kept only for inspection), while the audio
+    // may arrive in several chunks. A channel that has taken audio since its last reading is stale;
+    // an unchanged peak keeps its reading without another log10.
+    mutable bool stale[kChannels] = {false, false};
+    mutable float readings[kChannels] = {0.0f, 0.0f};
+    mutable float readingPeaks[kChannels] = {-1.0f, -1.0f};
 };

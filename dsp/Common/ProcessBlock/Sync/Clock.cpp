@@ -42,12 +42,53 @@ bool chance(double percent)
 void Clock::updateContext(MusicalContextStruct context, TransportStateStruct transport)
 {
     if (!playing && transport.playing)
+    {
         lastTick = -1;
+        skipped.drop();
+    }
     playing = transport.playing;
     tempo = context.tempo;
     if (!playing)
         armed = false;
     position = context.positionInQuarterNotes;
+    skippedOwnsPosition = false;
+}
+
+void Clock::settleSkipped()
+{
+    if (!skipped.isPending())
+        return;
+    const double end = skipped.settle();
+    lastTick = floorToInt(static_cast<double>(skippedTicksPerBeat) * end);
+    if (skippedOwnsPosition)
+        position = end;
+    skippedOwnsPosition = false;
+}
+
+bool Clock::skipsBoundaries(double now, double beatsPerSample, std::int64_t ticksPerBeat,
+                            std::int64_t ticksPerStep, std::int64_t boundaryRemainder, unsigned long n) const
+{
+    // Slices this long hold several boundaries anyway.
+    constexpr std::int64_t kMostTicks = 64;
+    if (armed || n == 0)
+        return false;
+    // Ticks only grow within a slice, so every tick of it lies between the first sample's (the same
+    // addition as the loop's) and the tick of an upper bound on the last sample's position: the sum of
+    // the steps plus the rounding of n additions, each at most 2^-53 of a magnitude below
+    // |now| + span, taken 8 times over.
+    const auto tpb = static_cast<double>(ticksPerBeat);
+    const std::int64_t first = floorToInt(tpb * (now + beatsPerSample));
+    const double span = static_cast<double>(n) * beatsPerSample;
+    const double rounding = (std::fabs(now) + span) * static_cast<double>(n + 1) * 0x1p-50;
+    const std::int64_t last = floorToInt(tpb * (now + span + rounding));
+    if (last - first > kMostTicks)
+        return false;
+    for (std::int64_t tick = first; tick <= last; ++tick)
+    {
+        if (tick % ticksPerStep == boundaryRemainder)
+            return false;
+    }
+    return true;
 }
 
 void Clock::process(float* out, unsigned long n, unsigned long offset, float* trigger)
@@ -105,6 +146,8 @@ void Clock::processSynchronised(float* out, unsigned long n, unsigned long offse
     const std::int64_t ticksPerBeat = resolution.load(std::memory_order_relaxed);
     const std::int64_t tickPhase = stepOffset.load(std::memory_order_relaxed);
     const double sr = sampleRate;
+    if (skippedOwnsPosition)
+        settleSkipped();
 
     // Without a usable grid there is nothing to divide by: emit no tick and leave the state alone.
     if (!std::isfinite(tempo) || !(tempo > 0.0) || !std::isfinite(position) || !std::isfinite(sr) ||
@@ -137,6 +180,15 @@ void Clock::processSynchronised(float* out, unsigned long n, unsigned long offse
         static_cast<std::int64_t>(std::floor(swing * static_cast<double>(samplesPerStep)));
     const double dropLimit = 0.95 * static_cast<double>(samplesPerStep);
     const std::int64_t boundaryRemainder = (tickPhase + ticksPerStep) % ticksPerStep;
+
+    if (skipsBoundaries(position, beatsPerSample, ticksPerBeat, ticksPerStep, boundaryRemainder, n))
+    {
+        skipped.defer(position, beatsPerSample, n);
+        skippedTicksPerBeat = ticksPerBeat;
+        skippedOwnsPosition = true;
+        return;
+    }
+    settleSkipped();
 
     // posInStep is the sample index modulo the step length, in unsigned arithmetic (a negative position
     // wraps around 2^64). It is advanced incrementally instead of dividing every sample; the index's own

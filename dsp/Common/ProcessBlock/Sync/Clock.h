@@ -2,6 +2,7 @@
 
 #include "Common/MusicalContextStruct.h"
 #include "Common/ProcessBlock/ProcessBlock.h"
+#include "Common/ProcessBlock/Sync/DeferredWalk.h"
 #include "Common/TransportStateStruct.h"
 
 #include <atomic>
@@ -77,6 +78,19 @@ public:
 
 private:
     void processSynchronised(float* out, unsigned long n, unsigned long offset);
+    // True when the slice of n samples from `now` cannot meet a step boundary, so it fires nothing and
+    // changes no state but the position and the last tick, which are then left to `skipped`.
+    bool skipsBoundaries(double now, double beatsPerSample, std::int64_t ticksPerBeat,
+                         std::int64_t ticksPerStep, std::int64_t boundaryRemainder, unsigned long n) const;
+    // Brings position (unless the host has given a new one since) and lastTick up to date after
+    // skipped slices.
+    void settleSkipped();
+
+    // The walk of the last skipped slice; lastTick is the tick at its end, on the grid it had.
+    DeferredWalk skipped;
+    std::int64_t skippedTicksPerBeat = 0;
+    bool skippedOwnsPosition = false;
+
     void processFreeRunning(float* out, unsigned long n, const float* trigger);
 
     std::atomic<bool> synchronised{true};

@@ -28,6 +28,7 @@ void Sequencer::updateContext(MusicalContextStruct context, TransportStateStruct
 {
     tempo = context.tempo;
     position = context.positionInQuarterNotes;
+    skipped.drop();
 }
 
 void Sequencer::process(float* ticks, float* out, unsigned long n, unsigned long offset)
@@ -40,8 +41,18 @@ void Sequencer::process(float* ticks, float* out, unsigned long n, unsigned long
     const int advance = advanceEvery.load(std::memory_order_relaxed);
     const float deviation = humanise.load(std::memory_order_relaxed);
 
+    if (skipped.isPending())
+        position = skipped.settle();
     const bool usableContext = std::isfinite(tempo) && tempo > 0.0 && std::isfinite(position);
     const double beatsPerSample = (tempo / 60.0) * (1.0 / sampleRate);
+
+    // Without a tick the slice holds the last value throughout, whatever the position.
+    if (std::none_of(ticks, ticks + n, [](float tick) { return tick > 0.0f; }))
+    {
+        std::fill(out, out + n, lastValue);
+        skipped.defer(position + static_cast<double>(offset) * beatsPerSample, beatsPerSample, n);
+        return;
+    }
 
     // The state lives in locals for the loop: written through `this`, every store to out[] could alias
     // it and the position would round-trip through memory on every sample.

@@ -2,6 +2,7 @@
 
 #include "Common/MusicalContextStruct.h"
 #include "Common/ProcessBlock/ProcessBlock.h"
+#include "Common/ProcessBlock/Sync/DeferredWalk.h"
 #include "Common/TransportStateStruct.h"
 
 #include <atomic>
@@ -78,6 +79,10 @@ public:
     float randomOffset = 0.0f; // humanise deviation of the latest tick
 
 private:
+    // The walk of the last slice without ticks, which skipped its per-sample loop: position is its end
+    // unless the host has given a new position since.
+    DeferredWalk skipped;
+
     std::vector<std::atomic<float>> steps;
     std::atomic<double> stepsPerBeat{4.0};
     std::atomic<int> length;
