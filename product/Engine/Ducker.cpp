@@ -83,6 +83,20 @@ void Ducker::duck(float level, const float* audio, float* out, unsigned long n, 
     const float step = distance * rate;
 
     float* gain = gainBuffer.data();
+    if (step == 0.0f)
+    {
+        // A settled gain (the usual case between kicks): every sample gets the factor that the
+        // ramp, clip and square below would give each of them, worked out once.
+        float settled = state + 0.0f * step;
+        settled = settled < 0.0f ? 0.0f : settled;
+        settled = 1.0f < settled ? 1.0f : settled;
+        state = std::clamp(settled + step, 0.0f, 1.0f);
+        const float applied = settled * settled;
+        SignalProcessing::mul_s(audio, applied, out, n);
+        SignalProcessing::fill(gain, applied, n);
+        meter.process(gain, n, channel, ProcessBlockParameters{});
+        return;
+    }
     SignalProcessing::ramp(state, step, gain, n);
     SignalProcessing::clip(gain, 0.0f, 1.0f, gain, n);
     state = std::clamp(gain[n - 1] + step, 0.0f, 1.0f);
