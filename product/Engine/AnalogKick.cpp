@@ -35,8 +35,9 @@ LegacyOscillator::OscParameters frequencyBufferParameters(float* frequency, floa
 } // namespace
 
 AnalogKick::AnalogKick()
-    : envelopeBuffer(Buffer<float>::kMaxSamples, 0.0f), oscillatorBuffer(Buffer<float>::kMaxSamples, 0.0f),
-      driveBuffer(Buffer<float>::kMaxSamples, 0.0f)
+    : pitchCurve(Buffer<float>::kMaxSamples, 0.0f), amplitudeCurve(Buffer<float>::kMaxSamples, 0.0f),
+      clickCurve(Buffer<float>::kMaxSamples, 0.0f), impactCurve(Buffer<float>::kMaxSamples, 0.0f),
+      oscillatorBuffer(Buffer<float>::kMaxSamples, 0.0f), driveBuffer(Buffer<float>::kMaxSamples, 0.0f)
 {
 }
 
@@ -54,7 +55,10 @@ void AnalogKick::init(int channelCount, double rate)
     pitchEnvelope.init(channelCount, rate);
     clickEnvelope.init(channelCount, rate);
 
-    envelopeBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
+    for (auto* curve : {&pitchCurve, &amplitudeCurve, &clickCurve, &impactCurve})
+    {
+        curve->assign(Buffer<float>::kMaxSamples, 0.0f);
+    }
     oscillatorBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
     driveBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
 
@@ -65,7 +69,10 @@ void AnalogKick::init(int channelCount, double rate)
 
 void AnalogKick::clear()
 {
-    std::fill(envelopeBuffer.begin(), envelopeBuffer.end(), 0.0f);
+    for (auto* curve : {&pitchCurve, &amplitudeCurve, &clickCurve, &impactCurve})
+    {
+        std::fill(curve->begin(), curve->end(), 0.0f);
+    }
 }
 
 void AnalogKick::noteToFrequency(const float* note, float* frequency, unsigned long n)
@@ -207,9 +214,17 @@ void AnalogKick::render(float* out, const float* triggers, const float* velociti
         SignalProcessing::mul_s_add_s(drive, 50.0f, 1.0f, drive, n);
     }
 
-    renderBody(out, triggers, velocities, punchAmount, waveform, tune, body, punchDecayMs, decayMs,
-               bodyAudible, n);
-    renderImpact(out, triggers, velocities, impact, impactTune, impactAudible, bodyAudible, n);
+    // The four envelopes follow the same triggers and nothing else of the voice, so they are
+    // rendered together, before the layers that use them. The pitch envelope ignores velocity.
+    const Envelope::Call envelopes[] = {
+        {&pitchEnvelope, pitchCurve.data(), ones.get(), kPitchAttackMs, punchDecayMs},
+        {&amplitudeEnvelope, amplitudeCurve.data(), velocities, kAmplitudeAttackMs, decayMs},
+        {&clickEnvelope, clickCurve.data(), velocities, kClickAttackMs, kClickDecayMs},
+        {&impactEnvelope, impactCurve.data(), velocities, kImpactAttackMs, kImpactDecayMs}};
+    Envelope::processTogether(envelopes, std::size(envelopes), triggers, n);
+
+    renderBody(out, punchAmount, waveform, tune, body, bodyAudible, n);
+    renderImpact(out, impact, impactTune, impactAudible, bodyAudible, n);
 
     if (bodyAudible || impactAudible)
     {
@@ -218,72 +233,53 @@ void AnalogKick::render(float* out, const float* triggers, const float* velociti
     }
 }
 
-void AnalogKick::renderBody(float* out, const float* triggers, const float* velocities,
-                            const float* punchAmount, const float* waveform, const float* tune,
-                            const float* body, float punchDecayMs, float decayMs, bool audible,
-                            unsigned long n)
+void AnalogKick::renderBody(float* out, const float* punchAmount, const float* waveform, const float* tune,
+                            const float* body, bool audible, unsigned long n)
 {
-    float* envelope = envelopeBuffer.data();
+    if (!audible)
+    {
+        SignalProcessing::clear(out, n);
+        return;
+    }
+
     float* oscillator = oscillatorBuffer.data();
     float* note = noteBuffer.get();
     float* morph = const_cast<float*>(waveform); // the oscillator only reads it
 
-    // Pitch sweep in semitones: the pitch envelope ignores velocity.
-    pitchEnvelope.process(envelope, triggers, ones.get(), n, &kPitchAttackMs, &punchDecayMs,
-                          Envelope::Curve::Linear);
+    // note = tune + sweep * punch, the sweep in semitones.
+    SignalProcessing::mul_add(pitchCurve.data(), punchAmount, tune, note, n);
 
-    if (audible)
-    {
-        // note = tune + sweep * punch
-        SignalProcessing::mul_add(envelope, punchAmount, tune, note, n);
+    noteToFrequency(note, bodyFrequency.get(), n);
+    bodyOscillator.process(out, n, 0, frequencyBufferParameters(bodyFrequency.get(), morph));
 
-        noteToFrequency(note, bodyFrequency.get(), n);
-        bodyOscillator.process(out, n, 0, frequencyBufferParameters(bodyFrequency.get(), morph));
+    SignalProcessing::add_s(note, 12.0f, note, n);
+    noteToFrequency(note, octaveFrequency.get(), n);
+    octaveOscillator.process(oscillator, n, 0, frequencyBufferParameters(octaveFrequency.get(), morph));
 
-        SignalProcessing::add_s(note, 12.0f, note, n);
-        noteToFrequency(note, octaveFrequency.get(), n);
-        octaveOscillator.process(oscillator, n, 0, frequencyBufferParameters(octaveFrequency.get(), morph));
+    addWithGain(oscillator, body, out, n);
 
-        addWithGain(oscillator, body, out, n);
-
-        SignalProcessing::mul(out, driveBuffer.data(), out, n);
-        SignalProcessing::tanh(out, out, n);
-    }
-
-    amplitudeEnvelope.process(envelope, triggers, velocities, n, &kAmplitudeAttackMs, &decayMs,
-                              Envelope::Curve::Linear);
-    if (audible)
-    {
-        SignalProcessing::mul(out, envelope, out, n);
-    }
-    else
-    {
-        SignalProcessing::clear(out, n);
-    }
+    SignalProcessing::mul(out, driveBuffer.data(), out, n);
+    SignalProcessing::tanh(out, out, n);
+    SignalProcessing::mul(out, amplitudeCurve.data(), out, n);
 }
 
-void AnalogKick::renderImpact(float* out, const float* triggers, const float* velocities, const float* impact,
-                              float impactTune, bool audible, bool keepPhase, unsigned long n)
+void AnalogKick::renderImpact(float* out, const float* impact, float impactTune, bool audible, bool keepPhase,
+                              unsigned long n)
 {
-    float* envelope = envelopeBuffer.data();
+    float* click = clickCurve.data();
     float* oscillator = oscillatorBuffer.data();
     float* note = noteBuffer.get();
 
-    clickEnvelope.process(envelope, triggers, velocities, n, &kClickAttackMs, &kClickDecayMs,
-                          Envelope::Curve::Linear);
-
     if (!audible && !keepPhase)
     {
-        impactEnvelope.process(envelope, triggers, velocities, n, &kImpactAttackMs, &kImpactDecayMs,
-                               Envelope::Curve::Linear);
         return;
     }
 
     const float baseNote = impactBaseNote(impactTune);
 
     // The click envelope raises the base by up to three octaves.
-    SignalProcessing::mul_s(envelope, kClickSemitones, envelope, n);
-    SignalProcessing::add_s(envelope, baseNote, note, n);
+    SignalProcessing::mul_s(click, kClickSemitones, click, n);
+    SignalProcessing::add_s(click, baseNote, note, n);
     noteToFrequency(note, impactFrequency.get(), n);
     const auto p = frequencyBufferParameters(impactFrequency.get(), nullptr);
 
@@ -292,8 +288,6 @@ void AnalogKick::renderImpact(float* out, const float* triggers, const float* ve
         // While the body still sounds, the next note will not restart the
         // phases, so the impact phase has to move on as if it were rendered.
         impactOscillator.advance(oscillator, n, p);
-        impactEnvelope.process(envelope, triggers, velocities, n, &kImpactAttackMs, &kImpactDecayMs,
-                               Envelope::Curve::Linear);
         return;
     }
 
@@ -301,9 +295,7 @@ void AnalogKick::renderImpact(float* out, const float* triggers, const float* ve
     SignalProcessing::mul(oscillator, driveBuffer.data(), oscillator, n);
     SignalProcessing::tanh(oscillator, oscillator, n);
 
-    impactEnvelope.process(envelope, triggers, velocities, n, &kImpactAttackMs, &kImpactDecayMs,
-                           Envelope::Curve::Linear);
-    SignalProcessing::mul(oscillator, envelope, oscillator, n);
+    SignalProcessing::mul(oscillator, impactCurve.data(), oscillator, n);
 
     addWithGain(oscillator, impact, out, n);
 }

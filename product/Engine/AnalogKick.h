@@ -18,7 +18,7 @@ public:
     AnalogKick();
 
     void init(int channelCount, double rate) override;
-    // Zeroes the envelope work buffer; sounding envelopes and phases carry on.
+    // Zeroes the envelope curves; sounding envelopes and phases carry on.
     void clear() override;
 
     // Renders one slice of n samples (n <= 4096) into out.
@@ -58,16 +58,14 @@ private:
     void applyGain(float* audio, const float* decibels, unsigned long n);
     // out += layer at the decibel gain; the layer buffer may be overwritten.
     void addWithGain(float* layer, const float* decibels, float* out, unsigned long n);
-    // Steps of render: the body writes out, the impact layer adds to it. A layer
-    // that is not audible only keeps its envelopes (and, where it matters, its
-    // phase) up to date.
-    void renderBody(float* out, const float* triggers, const float* velocities, const float* punchAmount,
-                    const float* waveform, const float* tune, const float* body, float punchDecayMs,
-                    float decayMs, bool audible, unsigned long n);
+    // Steps of render, after the envelopes: the body writes out, the impact layer adds to it. A
+    // layer that is not audible only keeps, where it matters, its phase up to date.
+    void renderBody(float* out, const float* punchAmount, const float* waveform, const float* tune,
+                    const float* body, bool audible, unsigned long n);
     // Pitch of the impact layer's base, from the slice's tune.
     float impactBaseNote(float impactTune);
-    void renderImpact(float* out, const float* triggers, const float* velocities, const float* impact,
-                      float impactTune, bool audible, bool keepPhase, unsigned long n);
+    void renderImpact(float* out, const float* impact, float impactTune, bool audible, bool keepPhase,
+                      unsigned long n);
 
     LegacyOscillator bodyOscillator;
     LegacyOscillator octaveOscillator;
@@ -80,7 +78,11 @@ private:
 
     Gain gain;
 
-    std::vector<float> envelopeBuffer;
+    // The envelopes' curves of the current slice.
+    std::vector<float> pitchCurve;
+    std::vector<float> amplitudeCurve;
+    std::vector<float> clickCurve;
+    std::vector<float> impactCurve;
     std::vector<float> oscillatorBuffer;
     std::vector<float> driveBuffer;
 

@@ -2,6 +2,8 @@
 
 #include "Common/ProcessBlock/ProcessBlock.h"
 
+#include <cstddef>
+
 // Linear attack/decay envelope retriggered by rising edges of a trigger signal.
 // The level moves in straight lines (rise to the trigger's peak over the attack
 // time, fall from the peak to 0 over the decay time) and the rendered output is
@@ -26,6 +28,22 @@ public:
     void process(float* out, const float* triggers, const float* peaks, unsigned long n, const float* attack,
                  const float* decay, Curve curve);
 
+    // One envelope's share of processTogether: what process() would be given besides the triggers.
+    struct Call
+    {
+        Envelope* envelope;
+        float* out;
+        const float* peaks;
+        float attackMs;
+        float decayMs;
+    };
+    static constexpr std::size_t kMostTogether = 4;
+
+    // Renders up to kMostTogether envelopes that follow the same triggers, exactly as calling process()
+    // for each in turn would. In a slice without triggers their plain falls run side by side, so the
+    // chain of additions that each sample waits on is paid once for all of them rather than once each.
+    static void processTogether(const Call* calls, std::size_t count, const float* triggers, unsigned long n);
+
     float getLevel() const { return level; }
     float getPeak() const { return peak; }
     bool isAttacking() const { return stage == kAttack; }
@@ -33,6 +51,15 @@ public:
     bool isIdle() const { return level == 0.0f && stage == kDecay; }
 
 private:
+    // True when no sample of triggers[0 ... n) is above 0.
+    static bool untriggered(const float* triggers, unsigned long n);
+    // process() with the times read and whether any trigger comes in the n samples known.
+    void render(float* out, const float* triggers, const float* peaks, unsigned long n, float attackMs,
+                float decayMs, bool noTrigger);
+
+    // The level's change per sample while falling from peak p over decayMs.
+    float decayStepFor(float p, float decayMs) const;
+
     // Runs the decay from sample `from` while it is a plain fall: no rising edge, above 0 and the
     // floor. Returns the first sample it did not render; current and wasHigh follow it.
     unsigned long fall(float* out, const float* triggers, unsigned long from, unsigned long n, float& current,
