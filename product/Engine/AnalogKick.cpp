@@ -92,7 +92,7 @@ void AnalogKick::noteToFrequency(const float* note, float* frequency, unsigned l
     }
 }
 
-bool AnalogKick::constantGain(const float* decibels, unsigned long n, float& factor)
+bool AnalogKick::constantGain(Gain& gain, const float* decibels, unsigned long n, float& factor)
 {
     float lowest = 0.0f;
     float highest = 0.0f;
@@ -108,10 +108,10 @@ bool AnalogKick::constantGain(const float* decibels, unsigned long n, float& fac
     return true;
 }
 
-void AnalogKick::applyGain(float* audio, const float* decibels, unsigned long n)
+void AnalogKick::applyGain(Gain& gain, float* audio, const float* decibels, unsigned long n)
 {
     float factor = 1.0f;
-    if (constantGain(decibels, n, factor))
+    if (constantGain(gain, decibels, n, factor))
     {
         SignalProcessing::mul_s(audio, factor, audio, n);
     }
@@ -122,10 +122,10 @@ void AnalogKick::applyGain(float* audio, const float* decibels, unsigned long n)
     }
 }
 
-void AnalogKick::addWithGain(float* layer, const float* decibels, float* out, unsigned long n)
+void AnalogKick::addWithGain(Gain& gain, float* layer, const float* decibels, float* out, unsigned long n)
 {
     float factor = 1.0f;
-    if (constantGain(decibels, n, factor))
+    if (constantGain(gain, decibels, n, factor))
     {
         SignalProcessing::mul_s_add(layer, factor, out, out, n);
     }
@@ -228,7 +228,7 @@ void AnalogKick::render(float* out, const float* triggers, const float* velociti
 
     if (bodyAudible || impactAudible)
     {
-        applyGain(out, volume, n);
+        applyGain(volumeGain, out, volume, n);
         SignalProcessing::mul_s(out, kOutputScale, out, n);
     }
 }
@@ -256,7 +256,7 @@ void AnalogKick::renderBody(float* out, const float* punchAmount, const float* w
     noteToFrequency(note, octaveFrequency.get(), n);
     octaveOscillator.process(oscillator, n, 0, frequencyBufferParameters(octaveFrequency.get(), morph));
 
-    addWithGain(oscillator, body, out, n);
+    addWithGain(bodyGain, oscillator, body, out, n);
 
     SignalProcessing::mul(out, driveBuffer.data(), out, n);
     SignalProcessing::tanh(out, out, n);
@@ -297,5 +297,5 @@ void AnalogKick::renderImpact(float* out, const float* impact, float impactTune,
 
     SignalProcessing::mul(oscillator, impactCurve.data(), oscillator, n);
 
-    addWithGain(oscillator, impact, out, n);
+    addWithGain(impactGain, oscillator, impact, out, n);
 }

@@ -54,10 +54,10 @@ private:
     static void noteToFrequency(const float* note, float* frequency, unsigned long n);
     // When the decibel buffer holds one value over the slice, sets factor to the
     // amplitude the gain module would apply and returns true.
-    bool constantGain(const float* decibels, unsigned long n, float& factor);
-    void applyGain(float* audio, const float* decibels, unsigned long n);
+    static bool constantGain(Gain& gain, const float* decibels, unsigned long n, float& factor);
+    static void applyGain(Gain& gain, float* audio, const float* decibels, unsigned long n);
     // out += layer at the decibel gain; the layer buffer may be overwritten.
-    void addWithGain(float* layer, const float* decibels, float* out, unsigned long n);
+    static void addWithGain(Gain& gain, float* layer, const float* decibels, float* out, unsigned long n);
     // Steps of render, after the envelopes: the body writes out, the impact layer adds to it. A
     // layer that is not audible only keeps, where it matters, its phase up to date.
     void renderBody(float* out, const float* punchAmount, const float* waveform, const float* tune,
@@ -76,7 +76,11 @@ private:
     Envelope pitchEnvelope;
     Envelope clickEnvelope;
 
-    Gain gain;
+    // One gain module per level, so that each keeps the factor of its own held level instead of
+    // working it out again after the others.
+    Gain bodyGain;
+    Gain impactGain;
+    Gain volumeGain;
 
     // The envelopes' curves of the current slice.
     std::vector<float> pitchCurve;
