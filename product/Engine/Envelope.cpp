@@ -56,10 +56,9 @@ unsigned long fallSideBySide(float* level, const float* step, const float* floor
 
 void Envelope::processTogether(const Call* calls, std::size_t count, const float* triggers, unsigned long n)
 {
-    count = std::min(count, kMostTogether);
-
     // The lanes: envelopes falling plainly into a slice that no trigger interrupts, as the general
-    // loop of process() would find them at its first sample.
+    // loop of process() would find them at its first sample. Envelopes beyond the lanes' number are
+    // simply rendered on their own.
     float level[kMostTogether] = {};
     float step[kMostTogether] = {};
     float floor[kMostTogether] = {};
@@ -69,7 +68,7 @@ void Envelope::processTogether(const Call* calls, std::size_t count, const float
     const bool noTrigger = untriggered(triggers, n);
     if (noTrigger)
     {
-        for (std::size_t c = 0; c < count; ++c)
+        for (std::size_t c = 0; c < std::min(count, kMostTogether); ++c)
         {
             const Envelope& e = *calls[c].envelope;
             const float s = e.decayStepFor(e.peak, calls[c].decayMs);
@@ -111,7 +110,7 @@ void Envelope::processTogether(const Call* calls, std::size_t count, const float
     {
         const Call& call = calls[c];
         unsigned long from = 0;
-        if (inLane[c])
+        if (c < kMostTogether && inLane[c])
         {
             from = together;
             call.envelope->level = level[lane++];

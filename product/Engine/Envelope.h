@@ -39,9 +39,10 @@ public:
     };
     static constexpr std::size_t kMostTogether = 4;
 
-    // Renders up to kMostTogether envelopes that follow the same triggers, exactly as calling process()
-    // for each in turn would. In a slice without triggers their plain falls run side by side, so the
-    // chain of additions that each sample waits on is paid once for all of them rather than once each.
+    // Renders envelopes that follow the same triggers, exactly as calling process() for each in turn
+    // would. In a slice without triggers the plain falls of up to kMostTogether of them run side by
+    // side, so the chain of additions that each sample waits on is paid once for all of them rather
+    // than once each.
     static void processTogether(const Call* calls, std::size_t count, const float* triggers, unsigned long n);
 
     float getLevel() const { return level; }

@@ -79,8 +79,10 @@ TEST(EnvelopeTest, RisesOverAttackFallsOverDecayAndRendersTheSquare)
 // any length.
 TEST(EnvelopeTest, RenderingTogetherMatchesOneByOne)
 {
-    const float attacks[] = {8.0f, 8.0f, 1.0f, 1.0f};
-    const float decays[] = {80.0f, 300.0f, 55.0f, 0.0f};
+    // One more than run side by side: the fifth is rendered on its own.
+    constexpr int kCount = static_cast<int>(Envelope::kMostTogether) + 1;
+    const float attacks[kCount] = {8.0f, 8.0f, 1.0f, 1.0f, 2.0f};
+    const float decays[kCount] = {80.0f, 300.0f, 55.0f, 0.0f, 120.0f};
     std::vector<float> triggers(30000, 0.0f);
     std::vector<float> peaks(30000, 1.0f);
     for (const unsigned long at : {0ul, 3000ul, 3001ul, 9000ul, 21000ul})
@@ -91,11 +93,11 @@ TEST(EnvelopeTest, RenderingTogetherMatchesOneByOne)
 
     for (const unsigned long slice : {1ul, 64ul, 333ul})
     {
-        Envelope alone[4];
-        Envelope together[4];
-        std::vector<std::vector<float>> expected(4, std::vector<float>(triggers.size()));
-        std::vector<std::vector<float>> actual(4, std::vector<float>(triggers.size()));
-        for (int k = 0; k < 4; ++k)
+        Envelope alone[kCount];
+        Envelope together[kCount];
+        std::vector<std::vector<float>> expected(kCount, std::vector<float>(triggers.size()));
+        std::vector<std::vector<float>> actual(kCount, std::vector<float>(triggers.size()));
+        for (int k = 0; k < kCount; ++k)
         {
             alone[k].init(1, kRate);
             together[k].init(1, kRate);
@@ -103,16 +105,16 @@ TEST(EnvelopeTest, RenderingTogetherMatchesOneByOne)
         for (unsigned long pos = 0; pos < triggers.size(); pos += slice)
         {
             const unsigned long n = std::min(slice, triggers.size() - pos);
-            Envelope::Call calls[4];
-            for (int k = 0; k < 4; ++k)
+            Envelope::Call calls[kCount];
+            for (int k = 0; k < kCount; ++k)
             {
                 alone[k].process(expected[k].data() + pos, triggers.data() + pos, peaks.data() + pos, n,
                                  &attacks[k], &decays[k], Envelope::Curve::Linear);
                 calls[k] = {&together[k], actual[k].data() + pos, peaks.data() + pos, attacks[k], decays[k]};
             }
-            Envelope::processTogether(calls, 4, triggers.data() + pos, n);
+            Envelope::processTogether(calls, kCount, triggers.data() + pos, n);
         }
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < kCount; ++k)
         {
             EXPECT_EQ(actual[k], expected[k]) << "envelope " << k << ", slices of " << slice;
             EXPECT_EQ(together[k].getLevel(), alone[k].getLevel());
