@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,6 +22,8 @@ namespace
 
 // Ardour's export preset and format for the session script's exports (tests/ardour/export).
 const char* const kExportFiles[] = {"brimvale-float.preset", "brimvale-float.format"};
+// The session script's test signal, a Lua DSP that Ardour finds among the user's scripts.
+const char* const kSignalScript = "brimvale_signal.lua";
 
 // Ardour starts in a few seconds and exports faster than real time; a run that takes this long is
 // stuck.
@@ -59,13 +62,37 @@ bool Run::succeeded() const
     return !timedOut && (exitCode == 0 || exitCode > 128) && output.contains("BRIMVALE DONE");
 }
 
-std::optional<AudioFile> Run::exported(const juce::String& name) const
+std::string Export::describe() const
 {
-    const auto file = folder.getChildFile(name + ".wav");
-    auto audio = AudioFile::read(file);
-    if (!audio.has_value())
-        ADD_FAILURE() << "Ardour exported no readable " << file.getFullPathName() << "\n" << summary();
-    return audio;
+    return file.getFullPathName().toStdString() + " (lead-in " + std::to_string(leadIn) + " samples)";
+}
+
+std::optional<Export> Run::exported(const juce::String& name, int64_t length) const
+{
+    Export result;
+    result.file = folder.getChildFile(name + ".wav");
+    auto audio = AudioFile::read(result.file);
+    if (!audio.has_value() || audio->channels.empty())
+    {
+        ADD_FAILURE() << "Ardour exported no readable " << result.file.getFullPathName() << "\n" << summary();
+        return std::nullopt;
+    }
+    const auto frames = static_cast<int64_t>(audio->length());
+    while (result.leadIn < frames &&
+           std::all_of(audio->channels.begin(), audio->channels.end(),
+                       [&](const auto& channel) { return channel[static_cast<size_t>(result.leadIn)] == 0.0f; }))
+        ++result.leadIn;
+    if (result.leadIn + length > frames)
+    {
+        ADD_FAILURE() << "export " << result.describe() << " holds " << frames << " samples, fewer than the "
+                      << length << " asked for after its lead-in\n"
+                      << summary();
+        return std::nullopt;
+    }
+    for (auto& channel : audio->channels)
+        channel = std::vector<float>(channel.begin() + result.leadIn, channel.begin() + result.leadIn + length);
+    result.audio = std::move(*audio);
+    return result;
 }
 
 std::map<juce::String, double> Run::values(const juce::String& phase) const
@@ -144,6 +171,9 @@ ArdourHome::ArdourHome()
     for (const auto* file : kExportFiles)
         written = written && sourceFolder().getChildFile("export").getChildFile(file).copyFileTo(
                                  home.getChildFile(".config/ardour7/export").getChildFile(file));
+    written = written && home.getChildFile(".config/ardour7/scripts").createDirectory().wasOk() &&
+              sourceFolder().getChildFile("lua").getChildFile(kSignalScript).copyFileTo(
+                  home.getChildFile(".config/ardour7/scripts").getChildFile(kSignalScript));
     if (!written)
     {
         ADD_FAILURE() << "cannot write Ardour's configuration into " << home.getFullPathName();
@@ -164,8 +194,22 @@ ArdourHome::ArdourHome()
 
 ArdourHome::~ArdourHome()
 {
+    if (!root.isDirectory())
+        return;
+    if (::testing::Test::HasFailure())
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        juce::String name = test != nullptr ? juce::String(test->test_suite_name()) + "." + test->name() : "test";
+        const auto kept = juce::File(BRIMVALE_ARDOUR_FAILED_RUNS)
+                              .getNonexistentChildFile(name.replaceCharacters("/", "_"), "", false);
+        if (kept.getParentDirectory().createDirectory().wasOk() &&
+            (root.moveFileTo(kept) || (root.copyDirectoryTo(kept) && root.deleteRecursively(false))))
+            std::printf("The failed test's Ardour sessions, exports and logs are kept in %s\n",
+                        kept.getFullPathName().toRawUTF8());
+        return;
+    }
     // Kept when BRIMVALE_KEEP_ARDOUR_RUNS is set, to look at the sessions and exports by hand.
-    if (root.isDirectory() && std::getenv("BRIMVALE_KEEP_ARDOUR_RUNS") == nullptr)
+    if (std::getenv("BRIMVALE_KEEP_ARDOUR_RUNS") == nullptr)
         root.deleteRecursively(false);
 }
 

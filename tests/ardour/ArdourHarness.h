@@ -25,6 +25,20 @@ enum class Format
 
 const char* nameOf(Format format);
 
+// An export read back and aligned on the sample where its range began to roll.
+struct Export
+{
+    AudioFile audio;
+    juce::File file;
+    // Silent samples Ardour wrote before the range: its export sometimes begins with the stopped
+    // cycle before the range (272 samples with 1024-sample cycles). The session's test signal is
+    // silent while the transport stands and never silent while it rolls, so its first sound marks
+    // the range's start.
+    int64_t leadIn = 0;
+
+    std::string describe() const;
+};
+
 // What one run of the session script left: its exit code, everything Ardour printed, the folder the
 // exports went to, and how long it took.
 struct Run
@@ -39,8 +53,9 @@ struct Run
 
     // True when the script printed BRIMVALE DONE and exited cleanly.
     bool succeeded() const;
-    // The export NAME.wav, or nothing (and a test failure) when it is missing or unreadable.
-    std::optional<AudioFile> exported(const juce::String& name) const;
+    // The export NAME.wav from the range's first sample, `length` samples long, or nothing (and a
+    // test failure naming the file) when it is missing, unreadable or too short.
+    std::optional<Export> exported(const juce::String& name, int64_t length) const;
     // The values the script reported as "BRIMVALE VALUE phase name value".
     std::map<juce::String, double> values(const juce::String& phase) const;
     // The script's own lines and Ardour's errors, for a failure message.
@@ -50,9 +65,12 @@ struct Run
 class ArdourHome
 {
 public:
-    // Builds the home folder and scans the VST3 there. A missing Ardour, scanner or bundle is a test
+    // Builds the home folder (the plug-in's bundles, the session script's test signal and export
+    // preset) and scans the VST3 there. A missing Ardour, scanner or bundle is a test
     // failure (reported through gtest), never a skip: isReady() is then false.
     ArdourHome();
+    // Keeps the home folder, with every session, export and Ardour log, when the test failed (in the
+    // build folder's ardour-failures/, named in the output) or when BRIMVALE_KEEP_ARDOUR_RUNS is set.
     ~ArdourHome();
 
     ArdourHome(const ArdourHome&) = delete;

@@ -130,32 +130,6 @@ float peakOf(const AudioFile& audio, int64_t begin, int64_t end)
 // How far a kick may start from its beat: one sample, and what the grid's arithmetic rounds.
 constexpr double kOnGrid = 1.0 + 1.0e-6;
 
-// Ardour 7.3's export now and then starts its file with the last process cycle before the range
-// (272 samples with 1024-sample cycles, seen in about one run in five, with or without the plug-in's
-// help), which moves the whole render later by that cycle's length. Such a render has most kicks at
-// one and the same offset from their beats: that offset, or nothing. (The kick on the first beat may
-// differ: in such a run it falls in the pre-roll, where the host's sample count stands still.)
-std::optional<double> wholeRenderShift(const AudioFile& audio, const std::vector<double>& grid)
-{
-    const auto found = onsets(audio);
-    if (found.empty() || found.size() != grid.size())
-        return std::nullopt;
-    std::vector<double> offsets;
-    for (size_t beat = 0; beat < grid.size(); ++beat)
-        offsets.push_back(static_cast<double>(found[beat]) - grid[beat]);
-    auto sorted = offsets;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
-                     sorted.end());
-    const double shift = sorted[sorted.size() / 2];
-    if (std::abs(shift) <= kOnGrid)
-        return std::nullopt;
-    const auto withShift =
-        std::count_if(offsets.begin(), offsets.end(),
-                      [shift](double offset) { return std::abs(offset - shift) <= kOnGrid; });
-    return withShift * 2 > static_cast<std::ptrdiff_t>(offsets.size()) ? std::optional<double>(shift)
-                                                                       : std::nullopt;
-}
-
 // Every expected beat must have a kick starting within ±1 sample of it, and no kick may start
 // anywhere else. Prints each hit's offset from the grid, so a failing run shows how far off it is.
 void expectKicksOnGrid(const AudioFile& audio, const std::vector<double>& grid, const std::string& label)
@@ -238,28 +212,14 @@ TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
         tempo << (tempo.isEmpty() ? "" : ",") << juce::String(point.bpm) << "@" << point.quarter;
     const auto grid = beatGrid(testCase.tempoMap, testCase.quarters);
     const auto label = caseName(format, testCase.name);
-    constexpr int attempts = 4;
-    for (int attempt = 1; attempt <= attempts; ++attempt)
-    {
-        const auto run = home.run("kicks", format, {"kicks=" + juce::String(length) + ":" + tempo});
-        ASSERT_TRUE(run.succeeded()) << run.summary();
-        std::printf("%s: Ardour ran for %.1f s\n", label.c_str(), run.seconds);
+    const auto run = home.run("kicks", format, {"kicks=" + juce::String(length) + ":" + tempo});
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    std::printf("%s: Ardour ran for %.1f s\n", label.c_str(), run.seconds);
 
-        const auto audio = run.exported("kicks");
-        ASSERT_TRUE(audio.has_value());
-        ASSERT_EQ(audio->sampleRate, kSampleRate);
-        ASSERT_EQ(static_cast<int64_t>(audio->length()), length);
-        // A render that Ardour's export moved as a whole says nothing of the plug-in: run it again
-        // (the last attempt is judged as it is, so a plug-in that shifts every kick still fails).
-        if (const auto shift = wholeRenderShift(*audio, grid); shift && attempt < attempts)
-        {
-            std::printf("%s: Ardour's export moved the whole render by %+.1f samples; running again\n",
-                        label.c_str(), *shift);
-            continue;
-        }
-        expectKicksOnGrid(*audio, grid, label);
-        break;
-    }
+    const auto kicks = run.exported("kicks", length);
+    ASSERT_TRUE(kicks.has_value());
+    ASSERT_EQ(kicks->audio.sampleRate, kSampleRate);
+    expectKicksOnGrid(kicks->audio, grid, label + ", " + kicks->describe());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArdourGrid,
@@ -289,12 +249,17 @@ TEST_P(ArdourDucking, NoiseIsDuckedAfterEveryKickAndGhostModeKeepsTheKickOut)
     ASSERT_TRUE(run.succeeded()) << run.summary();
     std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
 
-    const auto dry = run.exported("dry");
-    const auto ducked = run.exported("duck");
-    const auto ghost = run.exported("ghost");
-    ASSERT_TRUE(dry && ducked && ghost);
+    const auto dryExport = run.exported("dry", length);
+    const auto duckedExport = run.exported("duck", length);
+    const auto ghostExport = run.exported("ghost", length);
+    ASSERT_TRUE(dryExport && duckedExport && ghostExport);
+    const AudioFile* const dry = &dryExport->audio;
+    const AudioFile* const ducked = &duckedExport->audio;
+    const AudioFile* const ghost = &ghostExport->audio;
+    std::printf("%s: exports %s, %s, %s\n", nameOf(format), dryExport->describe().c_str(),
+                duckedExport->describe().c_str(), ghostExport->describe().c_str());
     const double dryDb = rmsDb(*dry);
-    // Ardour's noise generator plays at -18 dBFS peak; its level must not depend on the plug-in.
+    // The test signal plays at -18 dBFS peak; its level must not depend on the plug-in.
     ASSERT_GT(dryDb, -30.0);
     ASSERT_LT(dryDb, -20.0);
 
@@ -395,15 +360,17 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
         }
     }
 
-    const auto before = run.exported("before");
-    const auto afterSet = run.exported("set");
-    const auto reopened = run.exported("reloaded");
-    ASSERT_TRUE(before && afterSet && reopened);
-    ASSERT_EQ(afterSet->length(), reopened->length());
+    const auto beforeExport = run.exported("before", length);
+    const auto setExport = run.exported("set", length);
+    const auto reopenedExport = run.exported("reloaded", length);
+    ASSERT_TRUE(beforeExport && setExport && reopenedExport);
+    const auto& before = beforeExport->audio;
+    const auto& afterSet = setExport->audio;
+    const auto& reopened = reopenedExport->audio;
 
     // The make-up gain is applied, and still after the reopening. It applies to the track, not to the
     // kick, so the level is taken in the last 60 ms before each beat, where the short kick has died
-    // away and the ducker has let go. The noise is random, so levels are compared, not samples.
+    // away and the ducker has let go; the test signal is the same in every export.
     const auto trackDb = [](const AudioFile& audio)
     {
         double power = 0.0;
@@ -411,24 +378,32 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
             power += std::pow(10.0, rmsDb(audio, k * 22500 - 2880, k * 22500) / 10.0);
         return 10.0 * std::log10(power / 4.0);
     };
-    const double gain = trackDb(*afterSet) - trackDb(*before);
-    const double gainReopened = trackDb(*reopened) - trackDb(*before);
-    std::printf("%s: make-up as set %+.2f dB, after reopening %+.2f dB\n", nameOf(format), gain,
-                gainReopened);
-    EXPECT_NEAR(gain, 12.0, 0.5);
-    EXPECT_NEAR(gainReopened, gain, 0.2);
+    const double gain = trackDb(afterSet) - trackDb(before);
+    const double gainReopened = trackDb(reopened) - trackDb(before);
+    std::printf("%s: make-up as set %+.3f dB, after reopening %+.3f dB\n", nameOf(format), gain, gainReopened);
+    EXPECT_NEAR(gain, 12.0, 0.5) << setExport->describe() << " against " << beforeExport->describe();
 
-    // The same sound from the second beat on: the level of every 20 ms (kick, ducking and track
-    // together, so that a lost kick setting shows where the kick sounds: 20 Hz against the default
-    // 37 Hz moves it by 12 dB) within the noise's own spread (measured up to 0.7 dB in 10 ms). The
-    // first beat depends on what ran before the export (the ducker's state, which a reopened plug-in
-    // starts afresh).
+    // The same sound, sample for sample, from the second beat on: kick, ducking and track together.
+    // The first beat depends on what ran before the export (the ducker's state, which a reopened
+    // plug-in starts afresh).
     double largest = 0.0;
-    for (int64_t from = 22500; from + 960 <= static_cast<int64_t>(afterSet->length()); from += 960)
-        largest = std::max(largest,
-                           std::abs(rmsDb(*afterSet, from, from + 960) - rmsDb(*reopened, from, from + 960)));
-    std::printf("%s: largest difference of a 20 ms level after reopening %.2f dB\n", nameOf(format), largest);
-    EXPECT_LT(largest, 1.5) << "the reopened session sounds different";
+    int64_t where = 0;
+    for (size_t c = 0; c < afterSet.channels.size(); ++c)
+        for (int64_t i = 22500; i < length; ++i)
+        {
+            const double difference = std::abs(static_cast<double>(afterSet.channels[c][static_cast<size_t>(i)]) -
+                                               reopened.channels[c][static_cast<size_t>(i)]);
+            if (difference > largest)
+            {
+                largest = difference;
+                where = i;
+            }
+        }
+    std::printf("%s: largest difference after reopening %.3g at sample %lld\n", nameOf(format), largest,
+                static_cast<long long>(where));
+    EXPECT_LT(largest, 1.0e-5) << "the reopened session sounds different: " << reopenedExport->describe()
+                               << " against " << setExport->describe() << ", largest difference " << largest
+                               << " at sample " << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArdourState, ::testing::Values(Format::LV2, Format::VST3),

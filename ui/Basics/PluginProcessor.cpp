@@ -236,14 +236,22 @@ void PluginProcessor::processSlice(juce::AudioBuffer<float>& buffer, const MidiE
 {
     handleMidiMessages(block.messages);
 
-    const uint64_t change = transport.changeOffset();
+    // The transport's segments cut the slice where the timeline changes (a report inside the block, a
+    // loop's wrap); the kernel takes each segment's timeline from its first sample.
+    const auto segments = transport.segments();
     for (uint64_t offset = block.start; offset < block.end;)
     {
-        if (offset == change)
-            setKernelTimeline(transport.afterChange());
         auto length = std::min(block.end - offset, maximumSliceLength);
-        if (offset < change)
-            length = std::min(length, change - offset);
+        for (size_t i = 1; i < segments.size(); ++i)
+        {
+            if (segments[i].offset == offset)
+                setKernelTimeline(segments[i].timeline);
+            else if (segments[i].offset > offset)
+            {
+                length = std::min(length, segments[i].offset - offset);
+                break;
+            }
+        }
         process(buffer, static_cast<unsigned long>(length), static_cast<unsigned long>(offset));
         offset += length;
     }

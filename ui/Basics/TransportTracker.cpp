@@ -10,274 +10,592 @@ namespace
 // the host's own value is then taken, so an exact host is followed to the last bit.
 constexpr double sameInstant = 1.0e-9;
 
-// A tempo change happened between two reports at one of the beats they span; a block is far shorter
-// than this many beats at any tempo a host offers.
-constexpr int64_t maximumBeatsSearched = 64;
+// The tick grids (ticks per quarter note) that hosts round their positions to; the coarsest grid
+// that every recent position lay on is the host's.
+constexpr double tickGrids[] = {480.0, 960.0, 1920.0, 3840.0, 7680.0, 15360.0};
+constexpr uint32_t allGrids = (1u << std::size(tickGrids)) - 1u;
+// How many reports a rounding seen stays in force without being seen again.
+constexpr int roundingMemory = 64;
+
+// A position derived from a bar and a beat in it comes from a 32-bit float beat.
+constexpr double barBeatPrecision = 1.0e-5;
+// A step of the grid that a locate or a start most plausibly lands on, in quarter notes.
+constexpr double locateGrid = 1.0 / 16.0;
+// A bar line lies on a multiple of an eighth note.
+constexpr double barLineGrid = 0.5;
+
+// Beyond this a tempo is a host's garbage, not music: the timeline keeps its last sound tempo.
+constexpr double highestTempo = 10000.0;
+// Tempo changes are looked for at the beats of at most this many quarter notes since the last
+// report; a block is far shorter than this at any tempo a host offers.
+constexpr double longestSearch = 64.0;
+// A tempo change of at least this much (beats per minute) between two reports is a step of the
+// tempo map, below it most plausibly a ramp.
+constexpr double tempoStep = 0.5;
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 bool isUsableTempo(double bpm)
 {
-    return std::isfinite(bpm) && bpm > 0.0;
+    return std::isfinite(bpm) && bpm > 0.0 && bpm <= highestTempo;
+}
+
+bool isOnGrid(double position, double grid, double tolerance)
+{
+    const double scaled = position / grid;
+    return std::abs(scaled - std::round(scaled)) <= tolerance / grid;
 }
 } // namespace
 
 void TransportTracker::prepare(double newSampleRate)
 {
-    sampleRate = std::isfinite(newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    // The running block belongs to the old rate.
     reset();
+    sampleRate = std::isfinite(newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
 }
 
 void TransportTracker::reset()
 {
-    // The timeline stops where it stands; the host's next report re-syncs it.
+    // The timeline stops where it stands; the host's next report carries it on or re-syncs it.
     const double next = static_cast<double>(currentBlock + static_cast<int64_t>(currentLength));
     anchor(next, positionAt(next));
-    if (playing)
-        blockHostSample += static_cast<double>(currentLength);
     currentBlock = static_cast<int64_t>(next);
-    previousBlock = currentBlock;
     currentLength = 0;
-    changeAt = 0;
-    tracking = false;
+    playing = false;
     hostSampleKnown = false;
-    hostRounds = false;
+    gridsHeld = 0;
+    roundingSeen = 0;
+    segmentCount = 1;
+    segmentList[0] = {0, timelineFrom(currentBlock)};
+}
+
+void TransportTracker::startBlock(uint64_t numSamples)
+{
+    // The tracker's own sample count: it runs on with every block, playing or not.
+    currentBlock += static_cast<int64_t>(currentLength);
+    currentLength = numSamples;
+    segmentCount = 0;
+    addSegment(0);
 }
 
 void TransportTracker::beginBlock(const juce::Optional<PositionInfo>& report, uint64_t numSamples)
 {
-    // The tracker's own sample count: it runs on with every block, playing or not.
-    previousBlock = currentBlock;
-    currentBlock += static_cast<int64_t>(currentLength);
-    if (playing)
-        blockHostSample += static_cast<double>(currentLength);
-    currentLength = numSamples;
-    changeAt = numSamples;
-
     if (!report.hasValue())
     {
-        blockStart = timelineFrom(currentBlock);
+        beginBlock(std::span<const TransportReport>{}, numSamples);
         return;
     }
 
     // A report for a sample inside the block (an LV2 host's event at a tempo change) applies from
-    // that sample; the block's first part stays on the timeline as it was. Only a report without a
-    // quarter-note position can be one: hosts that give the position give it for the block's first
-    // sample, and their sample count may run ahead of the blocks (latency compensation, pre-roll).
-    uint64_t offset = 0;
+    // that sample. Only a report without a quarter-note position can be one: hosts that give the
+    // position give it for the block's first sample, and their sample count may run ahead of the
+    // blocks (latency compensation, pre-roll).
+    TransportReport timed;
+    timed.info = *report;
     if (const auto reportedSample = report->getTimeInSamples();
-        reportedSample && !report->getPpqPosition() && hostSampleKnown && playing)
+        reportedSample && !report->getPpqPosition() && hostSampleKnown && isMoving())
     {
-        const double ahead = static_cast<double>(*reportedSample) - blockHostSample;
+        const double expected = hostSample + static_cast<double>(currentBlock + static_cast<int64_t>(currentLength)) -
+                                hostSampleAt;
+        const double ahead = static_cast<double>(*reportedSample) - expected;
         if (ahead > 0.0 && ahead < static_cast<double>(numSamples))
-            offset = static_cast<uint64_t>(ahead);
+            timed.offset = static_cast<uint32_t>(ahead);
     }
-
-    if (offset == 0)
-    {
-        applyReport(*report, currentBlock);
-        blockStart = timelineFrom(currentBlock);
-        return;
-    }
-    blockStart = timelineFrom(currentBlock);
-    applyReport(*report, currentBlock + static_cast<int64_t>(offset));
-    changed = timelineFrom(currentBlock);
-    changeAt = offset;
+    beginBlock(std::span<const TransportReport>(&timed, 1), numSamples);
 }
 
-void TransportTracker::applyReport(const PositionInfo& report, int64_t sample)
+void TransportTracker::beginBlock(std::span<const TransportReport> reports, uint64_t numSamples)
 {
-    if (const auto signature = report.getTimeSignature())
+    startBlock(numSamples);
+    uint64_t lastOffset = 0;
+    for (const auto& report : reports.first(std::min(reports.size(), maximumReports)))
     {
-        numerator = static_cast<double>(signature->numerator);
-        denominator = static_cast<int64_t>(signature->denominator);
+        // Reports come in the block's order and inside it; a host's stray one is held to that.
+        const uint64_t offset =
+            std::clamp<uint64_t>(report.offset, lastOffset, numSamples > 0 ? numSamples - 1 : 0);
+        wrapLoopsBefore(offset);
+        applyReport(report, currentBlock + static_cast<int64_t>(offset));
+        addSegment(offset);
+        lastOffset = offset;
     }
-    if (const auto loop = report.getLoopPoints())
+    wrapLoopsBefore(numSamples);
+}
+
+void TransportTracker::applyReport(const TransportReport& report, int64_t sample)
+{
+    const auto& info = report.info;
+    const double now = static_cast<double>(sample);
+    noteTimeSignature(report, sample);
+
+    if (const auto loop = info.getLoopPoints())
     {
         loopStart = loop->ppqStart;
         loopEnd = loop->ppqEnd;
     }
-    if (const auto reportedSample = report.getTimeInSamples())
-    {
-        blockHostSample = static_cast<double>(*reportedSample) - static_cast<double>(sample - currentBlock);
-        hostSampleKnown = true;
-    }
+    // A loop that ends before it starts, or has no length, is not one.
+    looping = info.getIsLooping() && std::isfinite(loopStart) && std::isfinite(loopEnd) && loopEnd > loopStart;
 
-    const double newTempo = report.getBpm().orFallback(tempo);
-    const bool nowPlaying = report.getIsPlaying();
-    const double reported = hostPosition(report, sample);
-    const double tracked = positionAt(static_cast<double>(sample));
-    const bool continuing = tracking && playing && nowPlaying && isUsableTempo(newTempo);
+    const auto bpm = info.getBpm();
+    const bool tempoGiven = bpm.hasValue() && isUsableTempo(*bpm);
+    const double newTempo = tempoGiven ? *bpm : tempo;
+    const bool nowPlaying = info.getIsPlaying();
+    const bool wasMoving = isMoving();
 
-    if (std::isnan(reported))
+    // Whether the host's sample count ran on from its last report without a jump. A count that is
+    // missing, at or below 0 (held there through a pre-roll) or standing still while playing says
+    // nothing.
+    const auto reportedSample = info.getTimeInSamples();
+    const bool counting = reportedSample.hasValue() && *reportedSample > 0;
+    const double expectedHostSample = hostSample + (wasMoving ? now - hostSampleAt : 0.0);
+    const bool countKnown = counting && hostSampleKnown &&
+                            !(wasMoving && static_cast<double>(*reportedSample) == hostSample && now != hostSampleAt);
+    const bool countContinues =
+        countKnown && std::abs(static_cast<double>(*reportedSample) - expectedHostSample) < 0.5;
+    const bool countJumped = countKnown && !countContinues;
+
+    const Estimate estimate = estimateOf(report, tempoGiven || tempoKnown ? newTempo : notANumber);
+    const double tracked = positionAt(now);
+    const bool continuing = tracking && wasMoving && nowPlaying && (tempoGiven || tempoKnown);
+    const auto ppq = info.getPpqPosition();
+    // The first sign of a host that rounds: a position off the timeline by less than a tick of a grid
+    // it lies on, with nothing else changed.
+    const bool mayRound = ppq && continuing && !countJumped && newTempo == tempo &&
+                          std::abs(*ppq - tracked) > sameInstant && std::abs(*ppq - tracked) <= roundingWindow();
+
+    if (std::isnan(estimate.position))
     {
         // Nothing to go by: carry on from where the timeline is.
-        anchor(static_cast<double>(sample), tracked);
+        anchor(now, tracked);
+    }
+    else if (estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0 && !mayRound)
+    {
+        // A host not seen to round is exact, and right by definition; but a start or a jump to a
+        // position on a tick grid may be the first report of a host that rounds, whose tick the
+        // timeline then places exactly where it can.
+        const bool jump = !continuing || std::abs(*ppq - tracked) > sameInstant;
+        const double step = gridStep();
+        if (jump && step > 0.0)
+            resync(report, {estimate.source, *ppq, *ppq - step - sameInstant, *ppq + step + sameInstant}, newTempo,
+                   sample, false);
+        else
+            anchor(now, *ppq);
     }
     else if (!continuing)
     {
-        anchor(static_cast<double>(sample), reported);
+        // A start, a stop, or a report while stopped: the position holds where the timeline stands if
+        // the host agrees, so that a stop and a start from the same place carry on exactly.
+        if (tracking && estimate.allows(tracked))
+            anchor(now, tracked);
+        else
+            resync(report, estimate, newTempo, sample, false);
     }
     else
     {
-        const double difference = std::abs(reported - tracked);
-        // Without quarter notes the host names the bar: a tempo change is taken to start at its line
-        // (the position derived for this report is the old timeline's, so it cannot tell).
-        if (newTempo != tempo && !report.getPpqPosition())
-        {
-            if (!followTempoChangeAtBar(report, sample))
-                anchor(static_cast<double>(sample), reported);
-        }
-        else if (difference <= sameInstant)
-            anchor(static_cast<double>(sample), reported);
-        else if (newTempo == tempo)
-        {
-            if (difference > tolerance(tempo))
-                anchor(static_cast<double>(sample), reported);
-            else
-            {
-                // The host has rounded its position: keep the exact timeline, or move it onto the
-                // one the host's sample count gives, which is exact where the tempo has not changed
-                // since the session's start.
-                hostRounds = true;
-                const double fromSamples = positionFromHostSample(report, tempo);
-                if (std::abs(fromSamples - reported) <= tolerance(tempo) &&
-                    std::abs(fromSamples - tracked) > sameInstant)
-                    anchor(static_cast<double>(sample), fromSamples);
-            }
-        }
-        // An exact host's position after a tempo change is exact too; a rounding host's is not.
-        else if (!hostRounds || !followTempoChange(reported, newTempo, sample))
-            anchor(static_cast<double>(sample), reported);
+        follow(report, estimate, newTempo, sample, countKnown ? countContinues : true);
     }
 
+    if (reportedSample)
+    {
+        hostSample = static_cast<double>(*reportedSample);
+        hostSampleAt = now;
+        hostSampleKnown = counting;
+    }
     tempo = newTempo;
+    tempoKnown = tempoKnown || tempoGiven;
     playing = nowPlaying;
-    // A stopped transport forgets the timeline: the next start re-syncs to the host.
-    tracking = playing && isUsableTempo(tempo);
+    tracking = tracking || !std::isnan(estimate.position);
+    lastReportSample = sample;
 }
 
-double TransportTracker::hostPosition(const PositionInfo& report, int64_t sample) const
+void TransportTracker::follow(const TransportReport& report, const Estimate& estimate, double newTempo,
+                              int64_t sample, bool hostSampleContinues)
 {
-    if (const auto ppq = report.getPpqPosition())
-        return *ppq;
-    return derivePosition(report, sample);
-}
-
-double TransportTracker::derivePosition(const PositionInfo& report, int64_t sample) const
-{
-    const double bpm = report.getBpm().orFallback(tempo);
-    const bool timelineValid = tracking && playing;
     const double tracked = positionAt(static_cast<double>(sample));
+    const auto ppq = report.info.getPpqPosition();
 
-    const double fromSamples = positionFromHostSample(report, bpm);
-    const double barStart = barStartOf(report);
-    if (std::isnan(barStart))
-        return timelineValid ? notANumber : fromSamples;
-    const double barLength = numerator * 4.0 / static_cast<double>(denominator);
-    const double oneSample = isUsableTempo(bpm) ? quarterNotesPerSample(bpm) : 0.0;
-    // The host counts whole samples: within one of the bar line, the position is the bar line.
-    const auto snapped = [&](double position)
-    { return std::abs(position - barStart) <= oneSample ? barStart : position; };
+    if (roundingSeen > 0)
+        --roundingSeen;
+    if (newTempo == tempo)
+    {
+        if (ppq && std::abs(*ppq - tracked) <= sameInstant)
+        {
+            anchor(static_cast<double>(sample), *ppq);
+            return;
+        }
+        // A position that strays from the timeline by less than one tick of a grid it lies on, while
+        // the host's sample count runs on, is the host's rounding: the exact timeline is kept.
+        if (ppq && hostSampleContinues && std::abs(*ppq - tracked) <= roundingWindow())
+        {
+            roundingSeen = roundingMemory;
+            refine(*ppq, tracked, sample);
+            return;
+        }
+        if (estimate.source != Estimate::Source::QuarterNotes && estimate.allows(tracked) && hostSampleContinues)
+        {
+            anchor(static_cast<double>(sample), tracked);
+            return;
+        }
+        resync(report, estimate, newTempo, sample, hostSampleContinues);
+        return;
+    }
 
-    // Still inside the bar the host names: the timeline runs on (a tempo change at its own sample).
-    const double margin = timelineValid && isUsableTempo(tempo) ? tolerance(tempo) : 0.0;
-    if (timelineValid && tracked >= barStart - margin && tracked < barStart + barLength + margin)
-        return snapped(tracked);
-    if (fromSamples >= barStart - oneSample && fromSamples < barStart + barLength)
-        return snapped(fromSamples);
-    // The tempo has changed since the session's start: all that is sure is the bar line.
-    return barStart;
+    // The tempo changed since the last report, and the host did not jump: the timeline runs on
+    // through the point where the new tempo most plausibly began.
+    if (hostSampleContinues && followTempoChange(estimate, newTempo, sample))
+        return;
+    resync(report, estimate, newTempo, sample, hostSampleContinues);
 }
 
-double TransportTracker::positionFromHostSample(const PositionInfo& report, double bpm) const
-{
-    // Holds for a session at one tempo from its start.
-    if (const auto hostSample = report.getTimeInSamples(); hostSample && isUsableTempo(bpm))
-        return static_cast<double>(*hostSample) * quarterNotesPerSample(bpm);
-    return notANumber;
-}
-
-double TransportTracker::barStartOf(const PositionInfo& report) const
-{
-    const auto bar = report.getBarCount();
-    if (!bar.hasValue() || !(numerator > 0.0) || denominator <= 0)
-        return notANumber;
-    return static_cast<double>(*bar) * numerator * 4.0 / static_cast<double>(denominator);
-}
-
-bool TransportTracker::followTempoChangeAtBar(const PositionInfo& report, int64_t sample)
-{
-    // The bar line must have passed since the previous block began, up to this report's sample.
-    const double barStart = barStartOf(report);
-    if (std::isnan(barStart) || !isUsableTempo(tempo))
-        return false;
-    const double oldRate = quarterNotesPerSample(tempo);
-    const double from = positionAt(static_cast<double>(previousBlock));
-    const double to = positionAt(static_cast<double>(sample));
-    if (!(barStart > from && barStart <= to + oldRate))
-        return false;
-    anchor(anchorSample + (barStart - anchorPosition) / oldRate, barStart);
-    return true;
-}
-
-bool TransportTracker::followTempoChange(double reportedPosition, double newTempo, int64_t sample)
+bool TransportTracker::followTempoChange(const Estimate& estimate, double newTempo, int64_t sample)
 {
     if (!isUsableTempo(tempo) || !isUsableTempo(newTempo))
         return false;
 
-    const double oldRate = quarterNotesPerSample(tempo);
-    const double newRate = quarterNotesPerSample(newTempo);
-    double bestError = tolerance(newTempo);
-    double bestPosition = notANumber;
-    double bestSample = 0.0;
+    const double oldRate = rate();
+    const double newRate = newTempo / 60.0 / sampleRate;
+    const double now = static_cast<double>(sample);
+    const double center = estimate.position;
 
-    // Were the new tempo to start at `position`, the host would now be at `predicted`.
-    const auto consider = [&](double position)
+    struct Candidate
     {
-        const double changeSample = anchorSample + (position - anchorPosition) / oldRate;
-        const double predicted = position + (static_cast<double>(sample) - changeSample) * newRate;
-        const double error = std::abs(predicted - reportedPosition);
-        if (error <= bestError)
+        double position = notANumber; // where the new tempo begins (NaN: none)
+        double sample = 0.0;
+        double predicted = notANumber; // where the timeline is now
+    };
+    Candidate best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    // A host that rounds cannot tell candidates apart within its tick: there the order decides, a
+    // step of the tempo map at a beat before a ramp; a precise host's position picks the nearest.
+    const bool rounded = estimate.highest - estimate.lowest > 4.0 * barBeatPrecision;
+    const auto consider = [&](double position, double changeSample, double predicted)
+    {
+        if (!estimate.allows(predicted))
+            return;
+        const double distance = rounded ? 0.0 : std::abs(predicted - center);
+        if (std::isnan(best.position) || distance < bestDistance)
         {
-            bestError = error;
-            bestPosition = position;
-            bestSample = changeSample;
+            best = {position, changeSample, predicted};
+            bestDistance = distance;
         }
     };
 
-    // The change at this block's first sample, or at one of the beats since the previous block began
-    // (considered later, so that a beat wins a tie).
-    const double to = positionAt(static_cast<double>(sample));
-    consider(to);
-    const double beat = 4.0 / static_cast<double>(std::max<int64_t>(denominator, 1));
-    const double from = positionAt(static_cast<double>(previousBlock));
-    const double first = std::ceil(from / beat);
-    const double last = std::floor(to / beat);
-    if (std::isfinite(first) && std::isfinite(last) &&
-        last - first < static_cast<double>(maximumBeatsSearched))
+    const double from = positionAt(static_cast<double>(lastReportSample));
+    const double to = positionAt(now);
+    const bool step = std::abs(newTempo - tempo) >= tempoStep;
+    const auto considerBeats = [&]
     {
-        for (double index = first; index <= last; index += 1.0)
-            consider(index * beat);
+        // The beats (and with them the bar lines) crossed since the last report.
+        const double first = std::ceil(from);
+        const double last = std::floor(to);
+        if (!std::isfinite(first) || !std::isfinite(last) || last - first > longestSearch)
+            return;
+        for (double beat = first; beat <= last; beat += 1.0)
+        {
+            const double changeSample = anchorSample + (beat - anchorPosition) / oldRate;
+            consider(beat, changeSample, beat + (now - changeSample) * newRate);
+        }
+    };
+    const auto considerRamp = [&]
+    {
+        // The tempo moved evenly from the last report's to this one's.
+        const double since = now - static_cast<double>(lastReportSample);
+        consider(from, static_cast<double>(lastReportSample), from + since * 0.5 * (oldRate + newRate));
+    };
+    if (step || !rounded)
+    {
+        considerBeats();
+        considerRamp();
+    }
+    else
+    {
+        considerRamp();
+        considerBeats();
+    }
+    // The change at this very sample.
+    consider(to, now, to);
+
+    if (std::isnan(best.position))
+        return false;
+    anchor(now, best.predicted);
+    return true;
+}
+
+void TransportTracker::resync(const TransportReport& report, const Estimate& estimate, double newTempo,
+                              int64_t sample, bool hostSampleContinues)
+{
+    const auto& info = report.info;
+    const double now = static_cast<double>(sample);
+    const double newRate = isUsableTempo(newTempo) ? newTempo / 60.0 / sampleRate : 0.0;
+    const auto reported = info.getTimeInSamples();
+    const bool countUsable = reported && *reported > 0;
+
+    // The old timeline moved by the host's jump, where the tempo has not changed: exact for a locate
+    // inside one tempo.
+    if (tracking && hostSampleKnown && countUsable && newTempo == tempo && isMoving() && !hostSampleContinues)
+    {
+        const double expected = hostSample + (now - hostSampleAt);
+        const double moved = positionAt(now) + (static_cast<double>(*reported) - expected) * newRate;
+        if (estimate.allows(moved) && !(estimate.source == Estimate::Source::QuarterNotes &&
+                                        std::abs(moved - estimate.position) <= sameInstant))
+        {
+            anchor(now, moved);
+            return;
+        }
     }
 
-    if (std::isnan(bestPosition))
-        return false;
-    anchor(bestSample, bestPosition);
-    return true;
+    const double fromSamples = positionFromHostSample(info, newTempo);
+    switch (estimate.source)
+    {
+    case Estimate::Source::QuarterNotes:
+    {
+        // A candidate as good as the host's own position leaves it as the host gave it.
+        const auto better = [&](double candidate)
+        { return estimate.allows(candidate) && std::abs(candidate - estimate.position) > sameInstant; };
+        // A session at one tempo from its start, where the count is a real one.
+        if (countUsable && better(fromSamples))
+            return anchor(now, fromSamples);
+        // A start or a locate most plausibly lands on a step of the grid; else the middle of the tick
+        // that a host seen to round rounded down to.
+        const double snapped = std::round(estimate.position / locateGrid) * locateGrid;
+        if (better(snapped))
+            return anchor(now, snapped);
+        return anchor(now, estimate.position + 0.5 * roundingStep());
+    }
+    case Estimate::Source::BarAndBeat:
+    {
+        if (countUsable && estimate.allows(fromSamples))
+            return anchor(now, fromSamples);
+        // No bar line is known for sure (a time signature may have changed on the way): the session's
+        // one tempo, where the bar line it implies is a plausible one.
+        const auto bar = info.getBarCount();
+        const double line = fromSamples - report.barBeat * 4.0 / static_cast<double>(denominator);
+        if (bar && countUsable && std::isfinite(line) && isOnGrid(line, barLineGrid, barBeatPrecision))
+        {
+            meterBar = *bar;
+            meterPosition = std::round(line / barLineGrid) * barLineGrid;
+            return anchor(now, fromSamples);
+        }
+        return anchor(now, estimate.position);
+    }
+    case Estimate::Source::Bar:
+    case Estimate::Source::SampleCount:
+        return anchor(now, estimate.position);
+    }
+}
+
+TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& report, double bpm)
+{
+    const auto& info = report.info;
+    if (const auto ppq = info.getPpqPosition(); ppq && std::isfinite(*ppq))
+    {
+        noteGrids(*ppq);
+        const double step = roundingStep();
+        return {Estimate::Source::QuarterNotes, *ppq, *ppq - step - sameInstant, *ppq + step + sameInstant};
+    }
+
+    const double fromSamples = positionFromHostSample(info, bpm);
+    if (const auto bar = info.getBarCount())
+    {
+        const double line = barLine(*bar);
+        if (!std::isfinite(line))
+            return {Estimate::Source::Bar, notANumber, 0.0, 0.0};
+        const double beat = 4.0 / static_cast<double>(denominator);
+        if (std::isfinite(report.barBeat) && report.barBeat >= 0.0)
+        {
+            const double position = line + report.barBeat * beat;
+            return {Estimate::Source::BarAndBeat, position, position - barBeatPrecision,
+                    position + barBeatPrecision};
+        }
+        // Only the bar: the host counts whole samples, so within one of the bar line the position is
+        // the bar line; a session at one tempo gives the rest, when it lands inside the bar.
+        const double barLength = numerator * beat;
+        const double oneSample = isUsableTempo(bpm) ? bpm / 60.0 / sampleRate : 0.0;
+        const double margin = oneSample + (isUsableTempo(bpm) ? 0.002 * bpm / 60.0 : 0.0);
+        double position = line;
+        if (fromSamples >= line - oneSample && fromSamples < line + barLength)
+            position = std::abs(fromSamples - line) <= oneSample ? line : fromSamples;
+        return {Estimate::Source::Bar, position, line - margin, line + barLength + margin};
+    }
+
+    // Only a sample count: a session at one tempo from its start.
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (std::isfinite(fromSamples))
+        return {Estimate::Source::SampleCount, fromSamples, -infinity, infinity};
+    return {Estimate::Source::SampleCount, notANumber, 0.0, 0.0};
+}
+
+double TransportTracker::positionFromHostSample(const PositionInfo& info, double bpm) const
+{
+    if (const auto reported = info.getTimeInSamples(); reported && isUsableTempo(bpm))
+        return static_cast<double>(*reported) * (bpm / 60.0 / sampleRate);
+    return notANumber;
+}
+
+double TransportTracker::barLine(int64_t bar) const
+{
+    if (!(numerator > 0.0) || denominator <= 0)
+        return notANumber;
+    return meterPosition +
+           static_cast<double>(bar - meterBar) * numerator * 4.0 / static_cast<double>(denominator);
+}
+
+void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t sample)
+{
+    const auto signature = report.info.getTimeSignature();
+    if (!signature || signature->numerator <= 0 || signature->denominator <= 0 || signature->numerator > 64 ||
+        signature->denominator > 64)
+        return;
+    const auto newNumerator = static_cast<double>(signature->numerator);
+    const auto newDenominator = static_cast<int64_t>(signature->denominator);
+    if (newNumerator == numerator && newDenominator == denominator)
+        return;
+
+    // The meter changed at a bar line on the way here: bars from there on have the new size. Where the
+    // timeline runs on through this report, that line is where the host's bar and beat put it.
+    const auto bar = report.info.getBarCount();
+    if (bar && tracking && isMoving() && std::isfinite(report.barBeat))
+    {
+        meterPosition =
+            positionAt(static_cast<double>(sample)) - report.barBeat * 4.0 / static_cast<double>(newDenominator);
+        meterBar = *bar;
+    }
+    else if (bar && std::isfinite(barLine(*bar)))
+    {
+        meterPosition = barLine(*bar);
+        meterBar = *bar;
+    }
+    numerator = newNumerator;
+    denominator = newDenominator;
+}
+
+void TransportTracker::noteGrids(double position)
+{
+    uint32_t held = 0;
+    for (size_t i = 0; i < std::size(tickGrids); ++i)
+        if (isOnGrid(position, 1.0 / tickGrids[i], 1.0e-7))
+            held |= 1u << i;
+    // A position off every grid: this host does not round (any more).
+    gridsHeld = held == 0 ? 0 : (gridsHeld == 0 ? held : gridsHeld & held);
+    if (gridsHeld == 0)
+        gridsHeld = held;
+    if (held == 0)
+        roundingSeen = 0;
+}
+
+double TransportTracker::gridStep() const
+{
+    for (size_t i = 0; i < std::size(tickGrids); ++i)
+        if ((gridsHeld & (1u << i)) != 0)
+            return 1.0 / tickGrids[i];
+    return 0.0;
+}
+
+double TransportTracker::roundingWindow() const
+{
+    // A tick, and a sample more: where a rounding host starts, its first position is a whole sample,
+    // which the exact timeline may lie a fraction of a sample away from.
+    const double step = gridStep();
+    return step > 0.0 ? step + rate() + sameInstant : 0.0;
+}
+
+double TransportTracker::roundingStep() const
+{
+    return roundingSeen > 0 ? gridStep() : 0.0;
+}
+
+void TransportTracker::wrapLoopsBefore(uint64_t limit)
+{
+    // A loop shorter than a sample cannot be played.
+    if (!looping || !tracking || !isMoving() || (loopEnd - loopStart) / rate() < 1.0)
+        return;
+    const double samplesPerQuarter = 1.0 / rate();
+    while (segmentCount < maximumSegments)
+    {
+        const double segmentStart = static_cast<double>(currentBlock) +
+                                    static_cast<double>(segmentList[segmentCount - 1].offset);
+        if (!(positionAt(segmentStart) < loopEnd))
+            return;
+        // A host plays whole samples: after the one before the sample nearest the loop's end comes the
+        // sample nearest its start, found on the host's count where it is known. The timeline after the
+        // wrap starts where that sample lies, off the loop's start by a fraction of a sample.
+        const double endSample = anchorSample + (loopEnd - anchorPosition) * samplesPerQuarter;
+        const double startSample = anchorSample + (loopStart - anchorPosition) * samplesPerQuarter;
+        // The host's count less the tracker's; without a count, the tracker's own samples.
+        const double countOffset = hostSampleKnown ? hostSample - hostSampleAt : 0.0;
+        const double wrapSample = std::round(endSample + countOffset) - countOffset;
+        const double hostStart = std::round(startSample + countOffset);
+        const double wrapPosition = loopStart + (hostStart - (startSample + countOffset)) / samplesPerQuarter;
+        // The clock's sample i looks at sample i + 1: the sample before the wrap already belongs to the
+        // loop's start.
+        const double cut = std::max(wrapSample - 1.0, segmentStart);
+        if (!std::isfinite(cut) || cut - static_cast<double>(currentBlock) >= static_cast<double>(limit))
+            return;
+        if (hostSampleKnown)
+        {
+            hostSample = hostStart;
+            hostSampleAt = wrapSample;
+        }
+        anchor(wrapSample, wrapPosition);
+        addSegment(static_cast<uint64_t>(cut - static_cast<double>(currentBlock)));
+    }
+}
+
+void TransportTracker::addSegment(uint64_t offset)
+{
+    if (segmentCount > 0 && segmentList[segmentCount - 1].offset == offset)
+        --segmentCount;
+    if (segmentCount == maximumSegments)
+        return;
+    segmentList[segmentCount++] = {offset, timelineFrom(currentBlock)};
+}
+
+void TransportTracker::refine(double reported, double tracked, int64_t sample)
+{
+    // The host rounds down to its tick, so its position lies from the reported one up to a tick
+    // above it: every report narrows where the exact timeline can lie (as an offset from the tracked
+    // one). A report that leaves nothing means the host moved its timeline: the narrowing starts
+    // again from it.
+    const double step = gridStep();
+    const double low = reported - tracked;
+    const double high = reported + step - tracked;
+    offsetLow = std::max(offsetLow, low);
+    offsetHigh = std::min(offsetHigh, high);
+    if (offsetLow > offsetHigh)
+    {
+        offsetLow = low;
+        offsetHigh = high;
+    }
+    // The timeline stays while the host allows it, and moves to the middle of what is left when not.
+    double move = offsetLow <= 0.0 && 0.0 <= offsetHigh ? 0.0 : 0.5 * (offsetLow + offsetHigh);
+    // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.
+    constexpr double clockTicksPerQuarter = 96.0;
+    if (move < 0.0 && std::floor(tracked * clockTicksPerQuarter) != std::floor((tracked + move) * clockTicksPerQuarter))
+        move = 0.0;
+    anchorSample = static_cast<double>(sample);
+    anchorPosition = tracked + move;
+    offsetLow -= move;
+    offsetHigh -= move;
 }
 
 void TransportTracker::anchor(double sample, double position)
 {
+    // Any other move of the timeline than a refinement starts the narrowing afresh.
     anchorSample = sample;
     anchorPosition = position;
+    offsetLow = -std::numeric_limits<double>::infinity();
+    offsetHigh = std::numeric_limits<double>::infinity();
+}
+
+double TransportTracker::rate() const
+{
+    return tempo / 60.0 / sampleRate;
 }
 
 double TransportTracker::positionAt(double sample) const
 {
-    if (!playing || !isUsableTempo(tempo))
+    if (!isMoving())
         return anchorPosition;
-    return anchorPosition + (sample - anchorSample) * quarterNotesPerSample(tempo);
+    return anchorPosition + (sample - anchorSample) * rate();
 }
 
 TransportTracker::Timeline TransportTracker::timelineFrom(int64_t firstSample) const
@@ -287,8 +605,10 @@ TransportTracker::Timeline TransportTracker::timelineFrom(int64_t firstSample) c
     timeline.context.timeSignatureNumerator = numerator;
     timeline.context.timeSignatureDenominator = denominator;
     timeline.context.positionInQuarterNotes = positionAt(static_cast<double>(firstSample));
-    timeline.transport.playing = playing;
-    timeline.transport.samplePosition = blockHostSample;
+    // Without a tempo from the host there is no grid to play: the clock stays silent.
+    timeline.transport.playing = isMoving();
+    timeline.transport.samplePosition =
+        hostSample + (playing ? static_cast<double>(firstSample) - hostSampleAt : 0.0);
     timeline.transport.loopStartInQuarterNotes = loopStart;
     timeline.transport.loopEndInQuarterNotes = loopEnd;
     return timeline;

@@ -4,31 +4,38 @@
 
 #include "Common/MusicalContextStruct.h"
 #include "Common/TransportStateStruct.h"
+#include "TransportReport.h"
 
+#include <array>
 #include <cstdint>
+#include <limits>
+#include <span>
 
 // Turns what a host's play head reports into a continuous, sample-exact musical timeline.
 //
 // Hosts differ in what they report and when. Some give an exact position with every block. Others
 // round their position to a tick grid, so a clock that followed it would wander by several samples
-// from beat to beat. LV2 hosts may report only when something changed (transport, tempo), and
-// without a quarter-note position at all, only the bar number and the sample position; and they may
-// report a tempo change at its own sample inside a block. The tracker keeps its own timeline (a
-// position at a sample and a tempo) and carries it forward between reports:
+// from beat to beat. LV2 hosts report only when something changed (a start, a locate, a tempo), at
+// the event's own sample, and without a quarter-note position: the bar, the beat inside it, the
+// sample count and the tempo. The tracker keeps its own timeline (a position at a sample and a tempo)
+// and carries it forward between reports:
 //
-// - no report, or one without a position: the last known timeline continues, advancing while the
-//   transport was last known to be playing;
-// - no quarter-note position but a bar number: the position is derived from the bar, the time
-//   signature, the sample position and the tempo, so that a start from the session's beginning and
-//   a locate to a bar line land exactly on the grid;
-// - a position within a couple of milliseconds of the tracked one, at an unchanged tempo: the
-//   tracked timeline is kept (an exact host's own value is taken as it is);
-// - anything further away (a locate, a loop jump, a restart) re-syncs to the host at once; a tempo
-//   change keeps the timeline continuous through the beat at which the new tempo must have started;
-// - a report whose sample lies inside the block takes effect at that sample: the block has two parts,
-//   and the caller switches the musical context at changeOffset().
+// - a report that the timeline already meets (exactly, or within the rounding the host has been seen
+//   to apply) keeps the timeline; an exact host's own value is taken as it is, to the last bit;
+// - a report that the timeline does not meet is a locate, a loop jump, a nudge or a tempo change:
+//   - the host's sample count tells a jump from a tempo change (it runs on through a tempo change);
+//   - a tempo change is followed through the beat or bar line where it most plausibly began, or as
+//     a ramp from the last reported tempo to the new one;
+//   - a jump re-syncs to the host at once, to the most plausible exact position its rounded report
+//     allows: the old timeline moved by the host's jump in samples, the session's one tempo from its
+//     start, or a nearby step of the grid;
+// - while the host plays a loop, the timeline wraps at the loop's end inside the block, so that the
+//   loop's first step fires once, on time;
+// - bars are sized by the time signatures the host reported on the way, not by today's meter;
+// - a stop holds the position, and a start from the same place carries on exactly.
 //
-// Audio thread only: no allocation, no lock. prepare() and a stopped transport reset it.
+// Each block becomes up to `maximumSegments` segments: the caller switches the musical context at
+// each segment's offset. Audio thread only: no allocation, no lock.
 class TransportTracker
 {
 public:
@@ -43,78 +50,131 @@ public:
         TransportStateStruct transport;
     };
 
-    // The largest difference between the host's position and the tracked one that still counts as
-    // the same timeline.
-    static constexpr double toleranceSeconds = 0.002;
+    struct Segment
+    {
+        uint64_t offset = 0;
+        Timeline timeline;
+    };
+
+    static constexpr size_t maximumSegments = 16;
+    // The most reports one block takes; later ones are dropped.
+    static constexpr size_t maximumReports = maximumSegments - 1;
 
     void prepare(double newSampleRate);
     void reset();
 
-    // Reads the host's report (none when the host gave no position) for the next block of
-    // `numSamples` samples. Call once per block, before the block's audio.
+    // Reads the host's play head (none when the host gave no position) for the next block of
+    // `numSamples` samples. Call once per block, before the block's audio. A report without a
+    // quarter-note position whose sample count lies inside the block (an LV2 host's tempo change)
+    // takes effect at that sample.
     void beginBlock(const juce::Optional<PositionInfo>& report, uint64_t numSamples);
+    // The same with timed reports, in the order of their offsets.
+    void beginBlock(std::span<const TransportReport> reports, uint64_t numSamples);
 
-    // The timeline from the block's first sample.
-    const Timeline& atBlockStart() const { return blockStart; }
-    // Where inside the block the second timeline takes over; the block's length when it does not.
-    uint64_t changeOffset() const { return changeAt; }
-    const Timeline& afterChange() const { return changed; }
+    // The block's segments, the first at offset 0.
+    std::span<const Segment> segments() const { return {segmentList.data(), segmentCount}; }
+    const Timeline& atBlockStart() const { return segmentList[0].timeline; }
 
 private:
-    // Applies the host's report as the state at `sample` (on the tracker's own sample count).
-    void applyReport(const PositionInfo& report, int64_t sample);
-    // The quarter-note position the report implies, or NaN when it says too little.
-    double hostPosition(const PositionInfo& report, int64_t sample) const;
-    double derivePosition(const PositionInfo& report, int64_t sample) const;
-    // Moves the timeline to the host's position after a tempo change, continuing through the beat at
-    // which the new tempo most plausibly started. False when no beat fits the host's position.
-    bool followTempoChange(double reportedPosition, double newTempo, int64_t sample);
-    // The same for a host that names only the bar: the new tempo starts at the bar's line, when
-    // that line has passed since the previous block began.
-    bool followTempoChangeAtBar(const PositionInfo& report, int64_t sample);
-    // The position the host's sample count gives at `bpm`, or NaN without one.
-    double positionFromHostSample(const PositionInfo& report, double bpm) const;
-    // The quarter-note position of the reported bar's line, or NaN without a bar.
-    double barStartOf(const PositionInfo& report) const;
-    void anchor(double sample, double position);
+    // What a report says of the position at its sample: the most plausible value, and the range of
+    // positions it allows (a rounding host's tick, a whole bar for a host that names only the bar).
+    struct Estimate
+    {
+        // What the position was derived from.
+        enum class Source
+        {
+            QuarterNotes,
+            BarAndBeat,
+            Bar,
+            SampleCount
+        };
+        Source source;
+        double position;
+        double lowest;
+        double highest;
+        bool allows(double value) const { return value >= lowest && value <= highest; }
+    };
 
+    void startBlock(uint64_t numSamples);
+    void applyReport(const TransportReport& report, int64_t sample);
+    void follow(const TransportReport& report, const Estimate& estimate, double newTempo, int64_t sample,
+                bool hostSampleContinues);
+    bool followTempoChange(const Estimate& estimate, double newTempo, int64_t sample);
+    void resync(const TransportReport& report, const Estimate& estimate, double newTempo, int64_t sample,
+                bool hostSampleContinues);
+
+    Estimate estimateOf(const TransportReport& report, double bpm);
+    // The position the host's sample count gives for a session at `bpm` from its start, or NaN.
+    double positionFromHostSample(const PositionInfo& info, double bpm) const;
+    // The quarter-note position of a bar's line, sized by the time signatures seen on the way.
+    double barLine(int64_t bar) const;
+    void noteTimeSignature(const TransportReport& report, int64_t sample);
+    // Notes which tick grids a reported position lies on.
+    void noteGrids(double position);
+    // One tick of the host's grid, whether or not it has been seen to round to it.
+    double gridStep() const;
+    // How far a position on the host's grid may lie from the exact timeline by rounding alone.
+    double roundingWindow() const;
+    // One tick of the host's grid while it has lately been seen to round; 0 for an exact host.
+    double roundingStep() const;
+
+    // Wraps the timeline at the loop's end, up to the block's sample `limit` (excluded).
+    void wrapLoopsBefore(uint64_t limit);
+    void addSegment(uint64_t offset);
+
+    // Narrows the exact timeline down by a rounding host's report.
+    void refine(double reported, double tracked, int64_t sample);
+    void anchor(double sample, double position);
     double positionAt(double sample) const;
-    double quarterNotesPerSecond(double bpm) const { return bpm / 60.0; }
-    double quarterNotesPerSample(double bpm) const { return bpm / 60.0 * (1.0 / sampleRate); }
-    double tolerance(double bpm) const { return toleranceSeconds * quarterNotesPerSecond(bpm); }
-    // The timeline as the kernel must see it at the start of a block that begins at `firstSample`.
+    double rate() const;
+    bool isMoving() const { return playing && tempoKnown; }
     Timeline timelineFrom(int64_t firstSample) const;
 
     double sampleRate = 44100.0;
 
     // What the host last said.
     double tempo = 120.0;
-    double numerator = 4.0;
-    int64_t denominator = 4;
+    bool tempoKnown = false;
     bool playing = false;
+    bool looping = false;
     double loopStart = 0.0;
     double loopEnd = 0.0;
 
+    // Bars: since `meterBar` (whose line is `meterPosition` quarter notes) each bar holds
+    // `numerator` beats of 4 / `denominator` quarter notes.
+    double numerator = 4.0;
+    int64_t denominator = 4;
+    int64_t meterBar = 0;
+    double meterPosition = 0.0;
+
     // The tracked timeline: `anchorPosition` quarter notes at `anchorSample` (on the tracker's own
     // sample count, which runs on with every block). While the transport plays, the position
-    // advances from there at `tempo`.
+    // advances from there at `tempo`; stopped, it stays.
     double anchorSample = 0.0;
     double anchorPosition = 0.0;
     bool tracking = false;
-    // Whether the host has been seen to round its position (it has reported one off the tracked
-    // timeline by more than rounding and less than the tolerance).
-    bool hostRounds = false;
+    // Where the exact timeline can still lie, as an offset from the tracked one, by what a rounding
+    // host has reported since the timeline last moved otherwise.
+    double offsetLow = -std::numeric_limits<double>::infinity();
+    double offsetHigh = std::numeric_limits<double>::infinity();
 
-    // The host's sample position at the current block's first sample, when it gave one.
-    double blockHostSample = 0.0;
+    // The host's sample count at the tracker's `hostSampleAt`, as it last reported it, and whether that
+    // was a real count (above 0, which a pre-roll holds it at), so that a jump in it means a locate.
+    double hostSample = 0.0;
+    double hostSampleAt = 0.0;
     bool hostSampleKnown = false;
 
-    // The tracker's sample count at the current and the previous block's first sample.
-    int64_t currentBlock = 0;
-    int64_t previousBlock = 0;
-    uint64_t currentLength = 0;
+    // Rounding seen in the host's positions: the finest of a few tick grids that every recent position
+    // lay on, and whether a position has lately been off the tracked timeline by less than a tick.
+    uint32_t gridsHeld = 0;
+    int reportsOnGrids = 0;
+    int roundingSeen = 0;
 
-    Timeline blockStart;
-    Timeline changed;
-    uint64_t changeAt = 0;
+    int64_t currentBlock = 0;
+    uint64_t currentLength = 0;
+    // Where the last report applied, on the tracker's count.
+    int64_t lastReportSample = 0;
+
+    std::array<Segment, maximumSegments> segmentList{};
+    size_t segmentCount = 1;
 };

@@ -1,14 +1,17 @@
 -- Drives KORVEN Brimvale inside Ardour, headless: run by `ardour7-lua brimvale_session.lua COMMAND ...`.
 -- Every command makes a fresh 48 kHz session in OUTDIR/session, puts the plug-in on a stereo track
--- and exports float WAVs of the master bus into OUTDIR. Lines starting with "BRIMVALE " are meant for
+-- fed by the test signal (brimvale_signal.lua: noise that is the same on every export, silent while
+-- the transport stands) and exports float WAVs of the master bus into OUTDIR, each EXPORT_PAD samples
+-- longer than asked, so that a render that Ardour began with the stopped cycle before the range can
+-- be aligned on the signal's first sound. Lines starting with "BRIMVALE " are meant for
 -- the test that runs this script; anything else Ardour prints is for people.
 --
---   kicks FORMAT OUTDIR EXPORT...      silent track; each EXPORT is NAME=SAMPLES:BPM@QUARTER[,BPM@QUARTER...]
+--   kicks FORMAT OUTDIR EXPORT...      the signal far below the kick's onset threshold; each EXPORT is NAME=SAMPLES:BPM@QUARTER[,BPM@QUARTER...]
 --                                      (the tempo map from that quarter note on), rendered in turn
---   duck FORMAT OUTDIR SAMPLES BPM     noise track; exports dry (plug-in off), ghost (GhostMode on) and
+--   duck FORMAT OUTDIR SAMPLES BPM     the signal at -18 dBFS; exports dry (plug-in off), ghost (GhostMode on) and
 --                                      duck (defaults)
 --   state FORMAT OUTDIR SAMPLES BPM NAME=POSITION... [then NAME=POSITION...]
---                                      noise track; sets each control to a position on its travel (0 at
+--                                      the signal at -18 dBFS; sets each control to a position on its travel (0 at
 --                                      its bottom, 1 at its top) through Ardour's automation controls:
 --                                      those before "then", then export before, then those after it;
 --                                      export set; saves, closes and reopens the session; export reloaded
@@ -21,6 +24,10 @@ local FLOAT_PRESET_ID = "6b1f0a52-6a7e-4c55-9d51-0b7e2d3c4f11"
 local PLUGIN_NAME = "KORVEN Brimvale"
 local SESSION_NAME = "brimvale"
 local SAMPLE_RATE = 48000
+local EXPORT_PAD = 4096
+-- The test signal's level under the kicks: far below the tests' onset threshold (1e-6), yet not 0.
+local QUIET_SIGNAL_DB = -160
+local NOISE_SIGNAL_DB = -18
 
 local function fail(message)
 	print("BRIMVALE ERROR " .. message)
@@ -90,23 +97,24 @@ local function add_plugin(track)
 	return plugin
 end
 
--- Goes in front of everything on the track, so insert it after the plug-in.
-local function add_noise(track)
-	local noise = ARDOUR.LuaAPI.new_luaproc(Session, "ACE Noise")
-	if noise:isnil() or not track:add_processor_by_index(noise, 0, nil, true) then
-		fail("no noise generator")
+-- The test signal, in front of everything on the track (so insert it after the plug-in).
+local function add_signal(track, level_db)
+	local signal = ARDOUR.LuaAPI.new_luaproc(Session, "Brimvale Test Signal")
+	if signal:isnil() or not track:add_processor_by_index(signal, 0, nil, true) then
+		fail("no test signal")
 	end
-	return noise
+	ARDOUR.LuaAPI.set_processor_param(signal, 0, level_db)
+	return signal
 end
 
--- The noise commands' session: SAMPLES and BPM from the command line, one tempo, a noise track
--- through the plug-in. Returns the render length and the plug-in.
+-- The noise commands' session: SAMPLES and BPM from the command line, one tempo, the signal at the
+-- level of noise through the plug-in. Returns the render length and the plug-in.
 local function noise_session()
 	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
 	set_tempo_map({ { bpm = bpm, quarter = 0 } })
 	local track = new_track()
 	local plugin = add_plugin(track)
-	add_noise(track)
+	add_signal(track, NOISE_SIGNAL_DB)
 	return samples, plugin
 end
 
@@ -161,7 +169,7 @@ local function export(name, samples)
 	end
 	exporter:set_folder(outdir)
 	exporter:set_name(name)
-	exporter:set_range(0, samples)
+	exporter:set_range(0, samples + EXPORT_PAD)
 	if not exporter:run_export() then
 		fail("export " .. name .. " failed")
 	end
@@ -182,6 +190,7 @@ end
 if command == "kicks" then
 	local track = new_track()
 	add_plugin(track)
+	add_signal(track, QUIET_SIGNAL_DB)
 	for i = 4, #arg do
 		local name, samples, tempo = string.match(arg[i], "^([%w%-]+)=(%d+):(.+)$")
 		if name == nil then

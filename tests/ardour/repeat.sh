@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# By hand, not part of the test command: runs the Ardour group N times in a row, optionally while
+# busy loops load every core, and prints each failure and every Ardour crash the harness rode out.
+#
+#   tests/ardour/repeat.sh [-n RUNS] [-l] [BUILD_DIR]
+#     -n RUNS   how many runs of `ctest -L ardour -j2` (default 30)
+#     -l        load every core with a busy loop meanwhile (another build does as well)
+#     BUILD_DIR an optimised build with the Ardour tests built (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+runs=30
+load=0
+while getopts "n:l" option; do
+    case "$option" in
+        n) runs="$OPTARG" ;;
+        l) load=1 ;;
+        *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+build="${1:-build/release}"
+logs="$build/ardour-repeat"
+mkdir -p "$logs"
+
+loaders=()
+stop_load() { [ ${#loaders[@]} -eq 0 ] || kill "${loaders[@]}" 2>/dev/null || true; }
+trap stop_load EXIT
+if [ "$load" -eq 1 ]; then
+    for _ in $(seq "$(nproc)"); do
+        (while :; do :; done) &
+        loaders+=($!)
+    done
+fi
+
+failed=0
+crashes=0
+for run in $(seq "$runs"); do
+    log="$logs/run-$run.log"
+    start=$SECONDS
+    if ctest --test-dir "$build" -L ardour -j2 --output-on-failure > "$log" 2>&1; then
+        verdict=passed
+    else
+        verdict=FAILED
+        failed=$((failed + 1))
+    fi
+    crashed=$(grep -c "Ardour died of signal" "$log" || true)
+    crashes=$((crashes + crashed))
+    echo "run $run: $verdict in $((SECONDS - start)) s, Ardour crashes ridden out: $crashed ($log)"
+    if [ "$verdict" = FAILED ]; then
+        grep -E "^\s*[0-9]+ - |Failure|kept in" "$log" | sed 's/^/    /' || true
+    fi
+done
+echo "$runs runs: $failed failed; Ardour crashed $crashes times and was run again"
+[ "$failed" -eq 0 ]
