@@ -80,7 +80,8 @@ std::optional<Export> Run::exported(const juce::String& name, int64_t length) co
     const auto frames = static_cast<int64_t>(audio->length());
     while (result.leadIn < frames &&
            std::all_of(audio->channels.begin(), audio->channels.end(),
-                       [&](const auto& channel) { return channel[static_cast<size_t>(result.leadIn)] == 0.0f; }))
+                       [&](const auto& channel)
+                       { return channel[static_cast<size_t>(result.leadIn)] == 0.0f; }))
         ++result.leadIn;
     if (result.leadIn + length > frames)
     {
@@ -90,7 +91,8 @@ std::optional<Export> Run::exported(const juce::String& name, int64_t length) co
         return std::nullopt;
     }
     for (auto& channel : audio->channels)
-        channel = std::vector<float>(channel.begin() + result.leadIn, channel.begin() + result.leadIn + length);
+        channel =
+            std::vector<float>(channel.begin() + result.leadIn, channel.begin() + result.leadIn + length);
     result.audio = std::move(*audio);
     return result;
 }
@@ -172,8 +174,10 @@ ArdourHome::ArdourHome()
         written = written && sourceFolder().getChildFile("export").getChildFile(file).copyFileTo(
                                  home.getChildFile(".config/ardour7/export").getChildFile(file));
     written = written && home.getChildFile(".config/ardour7/scripts").createDirectory().wasOk() &&
-              sourceFolder().getChildFile("lua").getChildFile(kSignalScript).copyFileTo(
-                  home.getChildFile(".config/ardour7/scripts").getChildFile(kSignalScript));
+              sourceFolder()
+                  .getChildFile("lua")
+                  .getChildFile(kSignalScript)
+                  .copyFileTo(home.getChildFile(".config/ardour7/scripts").getChildFile(kSignalScript));
     if (!written)
     {
         ADD_FAILURE() << "cannot write Ardour's configuration into " << home.getFullPathName();
@@ -199,7 +203,8 @@ ArdourHome::~ArdourHome()
     if (::testing::Test::HasFailure())
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        juce::String name = test != nullptr ? juce::String(test->test_suite_name()) + "." + test->name() : "test";
+        juce::String name =
+            test != nullptr ? juce::String(test->test_suite_name()) + "." + test->name() : "test";
         const auto kept = juce::File(BRIMVALE_ARDOUR_FAILED_RUNS)
                               .getNonexistentChildFile(name.replaceCharacters("/", "_"), "", false);
         if (kept.getParentDirectory().createDirectory().wasOk() &&

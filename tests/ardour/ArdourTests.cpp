@@ -380,7 +380,8 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     };
     const double gain = trackDb(afterSet) - trackDb(before);
     const double gainReopened = trackDb(reopened) - trackDb(before);
-    std::printf("%s: make-up as set %+.3f dB, after reopening %+.3f dB\n", nameOf(format), gain, gainReopened);
+    std::printf("%s: make-up as set %+.3f dB, after reopening %+.3f dB\n", nameOf(format), gain,
+                gainReopened);
     EXPECT_NEAR(gain, 12.0, 0.5) << setExport->describe() << " against " << beforeExport->describe();
 
     // The same sound, sample for sample, from the second beat on: kick, ducking and track together.
@@ -391,8 +392,9 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
     for (size_t c = 0; c < afterSet.channels.size(); ++c)
         for (int64_t i = 22500; i < length; ++i)
         {
-            const double difference = std::abs(static_cast<double>(afterSet.channels[c][static_cast<size_t>(i)]) -
-                                               reopened.channels[c][static_cast<size_t>(i)]);
+            const double difference =
+                std::abs(static_cast<double>(afterSet.channels[c][static_cast<size_t>(i)]) -
+                         reopened.channels[c][static_cast<size_t>(i)]);
             if (difference > largest)
             {
                 largest = difference;

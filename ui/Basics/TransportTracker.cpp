@@ -63,6 +63,7 @@ void TransportTracker::reset()
     currentLength = 0;
     playing = false;
     hostSampleKnown = false;
+    hostSampleReported = false;
     gridsHeld = 0;
     roundingSeen = 0;
     segmentCount = 1;
@@ -74,6 +75,14 @@ void TransportTracker::startBlock(uint64_t numSamples)
     // The tracker's own sample count: it runs on with every block, playing or not.
     currentBlock += static_cast<int64_t>(currentLength);
     currentLength = numSamples;
+    // A ramp's mean tempo holds up to the next report; without one the timeline runs on at the tempo
+    // last reported.
+    if (runningTempo != tempo)
+    {
+        anchor(static_cast<double>(currentBlock), positionAt(static_cast<double>(currentBlock)));
+        runningTempo = tempo;
+        tempoSlope = 0.0;
+    }
     segmentCount = 0;
     addSegment(0);
 }
@@ -93,9 +102,10 @@ void TransportTracker::beginBlock(const juce::Optional<PositionInfo>& report, ui
     TransportReport timed;
     timed.info = *report;
     if (const auto reportedSample = report->getTimeInSamples();
-        reportedSample && !report->getPpqPosition() && hostSampleKnown && isMoving())
+        reportedSample && !report->getPpqPosition() && hostSampleReported && isMoving())
     {
-        const double expected = hostSample + static_cast<double>(currentBlock + static_cast<int64_t>(currentLength)) -
+        const double expected = hostSample +
+                                static_cast<double>(currentBlock + static_cast<int64_t>(currentLength)) -
                                 hostSampleAt;
         const double ahead = static_cast<double>(*reportedSample) - expected;
         if (ahead > 0.0 && ahead < static_cast<double>(numSamples))
@@ -125,6 +135,7 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
 {
     const auto& info = report.info;
     const double now = static_cast<double>(sample);
+    tempoSlope = 0.0;
     noteTimeSignature(report, sample);
 
     if (const auto loop = info.getLoopPoints())
@@ -133,7 +144,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         loopEnd = loop->ppqEnd;
     }
     // A loop that ends before it starts, or has no length, is not one.
-    looping = info.getIsLooping() && std::isfinite(loopStart) && std::isfinite(loopEnd) && loopEnd > loopStart;
+    looping =
+        info.getIsLooping() && std::isfinite(loopStart) && std::isfinite(loopEnd) && loopEnd > loopStart;
 
     const auto bpm = info.getBpm();
     const bool tempoGiven = bpm.hasValue() && isUsableTempo(*bpm);
@@ -147,8 +159,9 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     const auto reportedSample = info.getTimeInSamples();
     const bool counting = reportedSample.hasValue() && *reportedSample > 0;
     const double expectedHostSample = hostSample + (wasMoving ? now - hostSampleAt : 0.0);
-    const bool countKnown = counting && hostSampleKnown &&
-                            !(wasMoving && static_cast<double>(*reportedSample) == hostSample && now != hostSampleAt);
+    const bool countKnown =
+        counting && hostSampleKnown &&
+        !(wasMoving && static_cast<double>(*reportedSample) == hostSample && now != hostSampleAt);
     const bool countContinues =
         countKnown && std::abs(static_cast<double>(*reportedSample) - expectedHostSample) < 0.5;
     const bool countJumped = countKnown && !countContinues;
@@ -160,7 +173,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     // The first sign of a host that rounds: a position off the timeline by less than a tick of a grid
     // it lies on, with nothing else changed.
     const bool mayRound = ppq && continuing && !countJumped && newTempo == tempo &&
-                          std::abs(*ppq - tracked) > sameInstant && std::abs(*ppq - tracked) <= roundingWindow();
+                          std::abs(*ppq - tracked) > sameInstant &&
+                          std::abs(*ppq - tracked) <= roundingWindow();
 
     if (std::isnan(estimate.position))
     {
@@ -175,8 +189,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         const bool jump = !continuing || std::abs(*ppq - tracked) > sameInstant;
         const double step = gridStep();
         if (jump && step > 0.0)
-            resync(report, {estimate.source, *ppq, *ppq - step - sameInstant, *ppq + step + sameInstant}, newTempo,
-                   sample, false);
+            resync(report, {estimate.source, *ppq, *ppq - roundingWindow(), *ppq + roundingWindow()},
+                   newTempo, sample, false);
         else
             anchor(now, *ppq);
     }
@@ -199,12 +213,20 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         hostSample = static_cast<double>(*reportedSample);
         hostSampleAt = now;
         hostSampleKnown = counting;
+        hostSampleReported = true;
     }
     tempo = newTempo;
+    // In a ramp the timeline runs to the next report at the tempo it will have on average.
+    const double remaining = static_cast<double>(currentBlock + static_cast<int64_t>(currentLength) - sample);
+    const double ramped = newTempo + tempoSlope * 0.5 * remaining;
+    runningTempo = isUsableTempo(ramped) ? ramped : newTempo;
     tempoKnown = tempoKnown || tempoGiven;
     playing = nowPlaying;
     tracking = tracking || !std::isnan(estimate.position);
+    if (!std::isnan(estimate.position))
+        reportsQuarterNotes = estimate.source == Estimate::Source::QuarterNotes;
     lastReportSample = sample;
+    lastReportPosition = positionAt(now);
 }
 
 void TransportTracker::follow(const TransportReport& report, const Estimate& estimate, double newTempo,
@@ -213,12 +235,14 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
     const double tracked = positionAt(static_cast<double>(sample));
     const auto ppq = report.info.getPpqPosition();
 
-    if (roundingSeen > 0)
-        --roundingSeen;
     if (newTempo == tempo)
     {
         if (ppq && std::abs(*ppq - tracked) <= sameInstant)
         {
+            // A position right on the timeline: with enough of them in a row, the host is taken to
+            // be exact again.
+            if (roundingSeen > 0)
+                --roundingSeen;
             anchor(static_cast<double>(sample), *ppq);
             return;
         }
@@ -230,7 +254,8 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
             refine(*ppq, tracked, sample);
             return;
         }
-        if (estimate.source != Estimate::Source::QuarterNotes && estimate.allows(tracked) && hostSampleContinues)
+        if (estimate.source != Estimate::Source::QuarterNotes && estimate.allows(tracked) &&
+            hostSampleContinues)
         {
             anchor(static_cast<double>(sample), tracked);
             return;
@@ -241,12 +266,13 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
 
     // The tempo changed since the last report, and the host did not jump: the timeline runs on
     // through the point where the new tempo most plausibly began.
-    if (hostSampleContinues && followTempoChange(estimate, newTempo, sample))
+    if (hostSampleContinues && followTempoChange(report, estimate, newTempo, sample))
         return;
     resync(report, estimate, newTempo, sample, hostSampleContinues);
 }
 
-bool TransportTracker::followTempoChange(const Estimate& estimate, double newTempo, int64_t sample)
+bool TransportTracker::followTempoChange(const TransportReport& report, const Estimate& estimate,
+                                         double newTempo, int64_t sample)
 {
     if (!isUsableTempo(tempo) || !isUsableTempo(newTempo))
         return false;
@@ -261,27 +287,44 @@ bool TransportTracker::followTempoChange(const Estimate& estimate, double newTem
         double position = notANumber; // where the new tempo begins (NaN: none)
         double sample = 0.0;
         double predicted = notANumber; // where the timeline is now
+        bool ramp = false;
     };
     Candidate best;
     double bestDistance = std::numeric_limits<double>::infinity();
     // A host that rounds cannot tell candidates apart within its tick: there the order decides, a
     // step of the tempo map at a beat before a ramp; a precise host's position picks the nearest.
     const bool rounded = estimate.highest - estimate.lowest > 4.0 * barBeatPrecision;
-    const auto consider = [&](double position, double changeSample, double predicted)
+    const auto consider = [&](double position, double changeSample, double predicted, bool ramp = false)
     {
         if (!estimate.allows(predicted))
             return;
         const double distance = rounded ? 0.0 : std::abs(predicted - center);
         if (std::isnan(best.position) || distance < bestDistance)
         {
-            best = {position, changeSample, predicted};
+            best = {position, changeSample, predicted, ramp};
             bestDistance = distance;
         }
     };
 
-    const double from = positionAt(static_cast<double>(lastReportSample));
+    const double from = lastReportPosition;
     const double to = positionAt(now);
     const bool step = std::abs(newTempo - tempo) >= tempoStep;
+    if (estimate.source == Estimate::Source::Bar)
+    {
+        // A host that names only the bar: the new tempo began at that bar's line, if the timeline has
+        // passed it since the last report; else here.
+        const double line = barLine(*report.info.getBarCount());
+        if (line > from && line <= to + oldRate)
+        {
+            const double changeSample = anchorSample + (line - anchorPosition) / oldRate;
+            consider(line, changeSample, line + (now - changeSample) * newRate);
+        }
+        consider(to, now, to);
+        if (std::isnan(best.position))
+            return false;
+        anchor(now, best.predicted);
+        return true;
+    }
     const auto considerBeats = [&]
     {
         // The beats (and with them the bar lines) crossed since the last report.
@@ -299,7 +342,9 @@ bool TransportTracker::followTempoChange(const Estimate& estimate, double newTem
     {
         // The tempo moved evenly from the last report's to this one's.
         const double since = now - static_cast<double>(lastReportSample);
-        consider(from, static_cast<double>(lastReportSample), from + since * 0.5 * (oldRate + newRate));
+        const double reportedRate = tempo / 60.0 / sampleRate;
+        consider(from, static_cast<double>(lastReportSample), from + since * 0.5 * (reportedRate + newRate),
+                 true);
     };
     if (step || !rounded)
     {
@@ -316,7 +361,9 @@ bool TransportTracker::followTempoChange(const Estimate& estimate, double newTem
 
     if (std::isnan(best.position))
         return false;
-    anchor(now, best.predicted);
+    if (best.ramp && now > best.sample)
+        tempoSlope = (newTempo - tempo) / (now - best.sample);
+    settle(now, best.predicted);
     return true;
 }
 
@@ -335,12 +382,8 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
     {
         const double expected = hostSample + (now - hostSampleAt);
         const double moved = positionAt(now) + (static_cast<double>(*reported) - expected) * newRate;
-        if (estimate.allows(moved) && !(estimate.source == Estimate::Source::QuarterNotes &&
-                                        std::abs(moved - estimate.position) <= sameInstant))
-        {
-            anchor(now, moved);
-            return;
-        }
+        if (estimate.allows(moved))
+            return anchorNear(now, moved, estimate);
     }
 
     const double fromSamples = positionFromHostSample(info, newTempo);
@@ -348,16 +391,15 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
     {
     case Estimate::Source::QuarterNotes:
     {
-        // A candidate as good as the host's own position leaves it as the host gave it.
-        const auto better = [&](double candidate)
-        { return estimate.allows(candidate) && std::abs(candidate - estimate.position) > sameInstant; };
         // A session at one tempo from its start, where the count is a real one.
-        if (countUsable && better(fromSamples))
-            return anchor(now, fromSamples);
+        if (countUsable && estimate.allows(fromSamples))
+            return anchorNear(now, fromSamples, estimate);
         // A start or a locate most plausibly lands on a step of the grid; else the middle of the tick
         // that a host seen to round rounded down to.
+        // (The host starts on the whole sample nearest that step, so the step lies up to half a sample
+        // either side of it.)
         const double snapped = std::round(estimate.position / locateGrid) * locateGrid;
-        if (better(snapped))
+        if (estimate.allows(snapped) && std::abs(snapped - estimate.position) > sameInstant)
             return anchor(now, snapped);
         return anchor(now, estimate.position + 0.5 * roundingStep());
     }
@@ -375,11 +417,11 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
             meterPosition = std::round(line / barLineGrid) * barLineGrid;
             return anchor(now, fromSamples);
         }
-        return anchor(now, estimate.position);
+        return settle(now, estimate.position);
     }
     case Estimate::Source::Bar:
     case Estimate::Source::SampleCount:
-        return anchor(now, estimate.position);
+        return settle(now, estimate.position);
     }
 }
 
@@ -389,8 +431,8 @@ TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& r
     if (const auto ppq = info.getPpqPosition(); ppq && std::isfinite(*ppq))
     {
         noteGrids(*ppq);
-        const double step = roundingStep();
-        return {Estimate::Source::QuarterNotes, *ppq, *ppq - step - sameInstant, *ppq + step + sameInstant};
+        const double window = roundingStep() > 0.0 ? roundingWindow() : sameInstant;
+        return {Estimate::Source::QuarterNotes, *ppq, *ppq - window, *ppq + window};
     }
 
     const double fromSamples = positionFromHostSample(info, bpm);
@@ -455,8 +497,8 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
     const auto bar = report.info.getBarCount();
     if (bar && tracking && isMoving() && std::isfinite(report.barBeat))
     {
-        meterPosition =
-            positionAt(static_cast<double>(sample)) - report.barBeat * 4.0 / static_cast<double>(newDenominator);
+        meterPosition = positionAt(static_cast<double>(sample)) -
+                        report.barBeat * 4.0 / static_cast<double>(newDenominator);
         meterBar = *bar;
     }
     else if (bar && std::isfinite(barLine(*bar)))
@@ -511,8 +553,8 @@ void TransportTracker::wrapLoopsBefore(uint64_t limit)
     const double samplesPerQuarter = 1.0 / rate();
     while (segmentCount < maximumSegments)
     {
-        const double segmentStart = static_cast<double>(currentBlock) +
-                                    static_cast<double>(segmentList[segmentCount - 1].offset);
+        const double segmentStart =
+            static_cast<double>(currentBlock) + static_cast<double>(segmentList[segmentCount - 1].offset);
         if (!(positionAt(segmentStart) < loopEnd))
             return;
         // A host plays whole samples: after the one before the sample nearest the loop's end comes the
@@ -549,6 +591,27 @@ void TransportTracker::addSegment(uint64_t offset)
     segmentList[segmentCount++] = {offset, timelineFrom(currentBlock)};
 }
 
+void TransportTracker::settle(double sample, double position)
+{
+    // The clock fires a step when its tick changes onto the step's: moving the timeline back over the
+    // edge of a tick just passed would fire that step a second time. A correction that small (a
+    // fraction of a sample from a host's rounding) waits instead.
+    constexpr double clockTicksPerQuarter = 96.0;
+    constexpr double smallestJump = 2.0; // samples
+    const double tracked = positionAt(sample);
+    const bool smallStepBack = position < tracked && tracked - position < smallestJump * rate();
+    if (smallStepBack &&
+        std::floor(tracked * clockTicksPerQuarter) != std::floor(position * clockTicksPerQuarter))
+        position = tracked;
+    anchor(sample, position);
+}
+
+void TransportTracker::anchorNear(double sample, double position, const Estimate& estimate)
+{
+    // A position as good as the host's own leaves it as the host gave it, to the last bit.
+    anchor(sample, std::abs(position - estimate.position) <= sameInstant ? estimate.position : position);
+}
+
 void TransportTracker::refine(double reported, double tracked, int64_t sample)
 {
     // The host rounds down to its tick, so its position lies from the reported one up to a tick
@@ -569,7 +632,8 @@ void TransportTracker::refine(double reported, double tracked, int64_t sample)
     double move = offsetLow <= 0.0 && 0.0 <= offsetHigh ? 0.0 : 0.5 * (offsetLow + offsetHigh);
     // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.
     constexpr double clockTicksPerQuarter = 96.0;
-    if (move < 0.0 && std::floor(tracked * clockTicksPerQuarter) != std::floor((tracked + move) * clockTicksPerQuarter))
+    if (move < 0.0 &&
+        std::floor(tracked * clockTicksPerQuarter) != std::floor((tracked + move) * clockTicksPerQuarter))
         move = 0.0;
     anchorSample = static_cast<double>(sample);
     anchorPosition = tracked + move;
@@ -586,9 +650,14 @@ void TransportTracker::anchor(double sample, double position)
     offsetHigh = std::numeric_limits<double>::infinity();
 }
 
+bool TransportTracker::inferred() const
+{
+    return roundingStep() > 0.0 || !reportsQuarterNotes;
+}
+
 double TransportTracker::rate() const
 {
-    return tempo / 60.0 / sampleRate;
+    return runningTempo / 60.0 / sampleRate;
 }
 
 double TransportTracker::positionAt(double sample) const
@@ -601,10 +670,15 @@ double TransportTracker::positionAt(double sample) const
 TransportTracker::Timeline TransportTracker::timelineFrom(int64_t firstSample) const
 {
     Timeline timeline;
-    timeline.context.tempo = tempo;
+    timeline.context.tempo = runningTempo;
     timeline.context.timeSignatureNumerator = numerator;
     timeline.context.timeSignatureDenominator = denominator;
-    timeline.context.positionInQuarterNotes = positionAt(static_cast<double>(firstSample));
+    // The clock fires at the sample before the one that reaches a step. On an exact host's own
+    // timeline that is where the host wants it; on a timeline inferred from rounded or sparse reports,
+    // which may lie a fraction of a sample either side of the host's, half a sample later puts the
+    // step on the sample nearest it, so that such an error cannot move it by more than one.
+    const double delay = inferred() ? 0.5 * rate() : 0.0;
+    timeline.context.positionInQuarterNotes = positionAt(static_cast<double>(firstSample)) - delay;
     // Without a tempo from the host there is no grid to play: the clock stays silent.
     timeline.transport.playing = isMoving();
     timeline.transport.samplePosition =

@@ -99,7 +99,8 @@ private:
     void applyReport(const TransportReport& report, int64_t sample);
     void follow(const TransportReport& report, const Estimate& estimate, double newTempo, int64_t sample,
                 bool hostSampleContinues);
-    bool followTempoChange(const Estimate& estimate, double newTempo, int64_t sample);
+    bool followTempoChange(const TransportReport& report, const Estimate& estimate, double newTempo,
+                           int64_t sample);
     void resync(const TransportReport& report, const Estimate& estimate, double newTempo, int64_t sample,
                 bool hostSampleContinues);
 
@@ -122,11 +123,18 @@ private:
     void wrapLoopsBefore(uint64_t limit);
     void addSegment(uint64_t offset);
 
+    // Anchors the timeline at `position`, unless that would take it back a fraction of a sample over
+    // the edge of one of the clock's ticks.
+    void settle(double sample, double position);
+    // Anchors the timeline at `position`, or at the host's own when that is the same to rounding.
+    void anchorNear(double sample, double position, const Estimate& estimate);
     // Narrows the exact timeline down by a rounding host's report.
     void refine(double reported, double tracked, int64_t sample);
     void anchor(double sample, double position);
     double positionAt(double sample) const;
     double rate() const;
+    // Whether the timeline is the tracker's inference rather than an exact host's own.
+    bool inferred() const;
     bool isMoving() const { return playing && tempoKnown; }
     Timeline timelineFrom(int64_t firstSample) const;
 
@@ -134,6 +142,10 @@ private:
 
     // What the host last said.
     double tempo = 120.0;
+    // The tempo the timeline runs at until the next report: the host's, or in a ramp the mean of
+    // what it will be, from `tempoSlope` (beats per minute per sample) seen between the last reports.
+    double runningTempo = 120.0;
+    double tempoSlope = 0.0;
     bool tempoKnown = false;
     bool playing = false;
     bool looping = false;
@@ -163,6 +175,7 @@ private:
     double hostSample = 0.0;
     double hostSampleAt = 0.0;
     bool hostSampleKnown = false;
+    bool hostSampleReported = false;
 
     // Rounding seen in the host's positions: the finest of a few tick grids that every recent position
     // lay on, and whether a position has lately been off the tracked timeline by less than a tick.
@@ -170,10 +183,14 @@ private:
     int reportsOnGrids = 0;
     int roundingSeen = 0;
 
+    // Whether the host's last position came as quarter notes.
+    bool reportsQuarterNotes = true;
+
     int64_t currentBlock = 0;
     uint64_t currentLength = 0;
-    // Where the last report applied, on the tracker's count.
+    // Where the last report applied, on the tracker's count, and the timeline's position there.
     int64_t lastReportSample = 0;
+    double lastReportPosition = 0.0;
 
     std::array<Segment, maximumSegments> segmentList{};
     size_t segmentCount = 1;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -47,7 +48,8 @@ struct MeterSection
 class TempoMap
 {
 public:
-    explicit TempoMap(std::vector<TempoSection> tempoSections, std::vector<MeterSection> meterSections = {{0, 4, 4}})
+    explicit TempoMap(std::vector<TempoSection> tempoSections,
+                      std::vector<MeterSection> meterSections = {{0, 4, 4}})
         : sections(std::move(tempoSections)), meters(std::move(meterSections))
     {
         double sample = 0.0;
@@ -172,10 +174,10 @@ struct Action
 {
     enum Kind
     {
-        Locate, // to `quarter`
-        LocateBy, // by `quarter` quarter notes from where the transport stands
+        Locate,          // to `quarter`
+        LocateBy,        // by `quarter` quarter notes from where the transport stands
         LocateBySamples, // by `samples`
-        Stop, // for `samples`, then play again from where it stopped
+        Stop,            // for `samples`, then play again from where it stopped
     };
     double after; // quarter notes played since the start (or the last action) before it happens
     Kind kind;
@@ -225,6 +227,10 @@ public:
     {
         tracker.prepare(sampleRate);
         clock.init(2, sampleRate);
+        // With swing at 0, the clock still checks an odd step against its own count of samples in the
+        // step, which a tempo whose beat is not a whole number of samples sets off by one now and
+        // then; any negative swing leaves the host's grid alone, so the steps show the tracker alone.
+        clock.setGroove(-0.5);
     }
 
     void run()
@@ -236,8 +242,8 @@ public:
         bool reportDue = true; // a sparse host reports a start, a jump or a change
         double lastReportedTempo = 0.0;
         std::pair<int, int> lastMeter{0, 0};
-        const double totalSamples =
-            session.map.sampleAt(session.startQuarter + session.playQuarters) - session.map.sampleAt(session.startQuarter);
+        const double totalSamples = session.map.sampleAt(session.startQuarter + session.playQuarters) -
+                                    session.map.sampleAt(session.startQuarter);
         double output = 0.0;
 
         while (output < totalSamples)
@@ -249,7 +255,8 @@ public:
             {
                 const auto& action = session.actions[nextAction];
                 const double position = session.map.positionAt(hostSample);
-                const double actionSample = std::round(session.map.sampleAt(position + (action.after - played)));
+                const double actionSample =
+                    std::round(session.map.sampleAt(position + (action.after - played)));
                 const double until = actionSample - hostSample;
                 if (until <= 0.0)
                     actionNow = true;
@@ -271,8 +278,9 @@ public:
                     double target = position + action.quarter;
                     if (action.kind == Action::Locate)
                         target = action.quarter;
-                    hostSample = action.kind == Action::LocateBySamples ? hostSample + action.samples
-                                                                          : std::round(session.map.sampleAt(target));
+                    hostSample = action.kind == Action::LocateBySamples
+                                     ? hostSample + action.samples
+                                     : std::round(session.map.sampleAt(target));
                     startRun(hostSample);
                 }
                 reportDue = true;
@@ -309,13 +317,15 @@ public:
                     reports.push_back(sparseReport(hostSample, 0));
                 const double change = session.map.nextTempoChange(hostSample);
                 if (change < hostSample + static_cast<double>(n))
-                    reports.push_back(sparseReport(std::ceil(change), static_cast<uint32_t>(std::ceil(change) - hostSample)));
+                    reports.push_back(sparseReport(std::ceil(change),
+                                                   static_cast<uint32_t>(std::ceil(change) - hostSample)));
                 const double line = nextBarLine(position);
                 const auto& next = session.map.meterAt(line + 1.0e-9);
                 const double barEnd = session.map.sampleAt(line);
                 if ((next.numerator != meter.numerator || next.denominator != meter.denominator) &&
                     barEnd > hostSample && barEnd < hostSample + static_cast<double>(n))
-                    reports.push_back(sparseReport(std::ceil(barEnd), static_cast<uint32_t>(std::ceil(barEnd) - hostSample)));
+                    reports.push_back(sparseReport(std::ceil(barEnd),
+                                                   static_cast<uint32_t>(std::ceil(barEnd) - hostSample)));
                 if (!reports.empty())
                 {
                     // Only the last one of a block reaches the plug-in.
@@ -335,9 +345,11 @@ public:
             for (uint64_t i = 0; i < n; ++i)
             {
                 double sample = hostSample + static_cast<double>(i);
-                if (looping && kind == HostKind::Exact && hostSample < loopEndSample && sample >= loopEndSample)
+                if (looping && kind == HostKind::Exact && hostSample < loopEndSample &&
+                    sample >= loopEndSample)
                 {
-                    const double wrapped = std::round(session.map.sampleAt(session.loopStart)) + (sample - loopEndSample);
+                    const double wrapped =
+                        std::round(session.map.sampleAt(session.loopStart)) + (sample - loopEndSample);
                     if (sample == loopEndSample)
                         startRun(wrapped, i);
                     sample = wrapped;
@@ -345,12 +357,29 @@ public:
                 noteHostSample(sample);
             }
             tracker.beginBlock(std::span<const TransportReport>(reports), n);
+            if (const char* trace = std::getenv("TRACKER_TRACE");
+                trace != nullptr && session.name == trace &&
+                std::string(nameOf(kind)) == std::getenv("TRACKER_HOST") && blockSize == 1024)
+                std::printf("block at %.0f host %.0f: truth %.9f tracked %.9f error %+.3f samples%s\n",
+                            blockOutput, hostSample, position,
+                            tracker.atBlockStart().context.positionInQuarterNotes,
+                            (tracker.atBlockStart().context.positionInQuarterNotes - position) /
+                                TempoMap::rate(blockTempo),
+                            reports.empty() ? "" : " (report)");
             playBlock(n);
             const double endSample = hostSample + static_cast<double>(n);
-            if (looping && kind == HostKind::Exact && hostSample < loopEndSample && endSample > loopEndSample)
-                hostSample = std::round(session.map.sampleAt(session.loopStart)) + (endSample - loopEndSample);
+            if (looping && kind == HostKind::Exact && hostSample < loopEndSample &&
+                endSample >= loopEndSample)
+            {
+                hostSample =
+                    std::round(session.map.sampleAt(session.loopStart)) + (endSample - loopEndSample);
+                if (endSample == loopEndSample)
+                    startRun(hostSample);
+            }
             else
+            {
                 hostSample = endSample;
+            }
             played += session.map.positionAt(hostSample) - position;
             output += static_cast<double>(n);
 
@@ -373,8 +402,9 @@ public:
         int shown = 0;
         for (const double expected : expectedSteps)
         {
-            const auto nearest = std::min_element(onsets.begin(), onsets.end(), [&](double a, double b)
-                                                  { return std::abs(a - expected) < std::abs(b - expected); });
+            const auto nearest = std::min_element(
+                onsets.begin(), onsets.end(),
+                [&](double a, double b) { return std::abs(a - expected) < std::abs(b - expected); });
             if (nearest == onsets.end() || std::abs(*nearest - expected) > 1.0 + 1.0e-6)
             {
                 if (shown++ < 6)
@@ -386,15 +416,17 @@ public:
         }
         for (size_t i = 0; i < onsets.size(); ++i)
         {
-            if (used[i] || std::any_of(optionalSteps.begin(), optionalSteps.end(),
-                                       [&](double step) { return std::abs(onsets[i] - step) <= 1.0 + 1.0e-6; }))
+            if (used[i] ||
+                std::any_of(optionalSteps.begin(), optionalSteps.end(),
+                            [&](double step) { return std::abs(onsets[i] - step) <= 1.0 + 1.0e-6; }))
                 continue;
             // An LV2 host does not announce its loop: the wrap comes as a jump after the block that
             // reached the loop's end, whose last sample already fired the loop's first step. The step
             // then fires again on the next sample, which is no audible flam; anything further off is.
-            const bool retrigger = kind == HostKind::Sparse &&
-                                   ((i > 0 && used[i - 1] && onsets[i] - onsets[i - 1] <= 1.0) ||
-                                    (i + 1 < onsets.size() && used[i + 1] && onsets[i + 1] - onsets[i] <= 1.0));
+            const bool retrigger =
+                kind == HostKind::Sparse &&
+                ((i > 0 && used[i - 1] && onsets[i] - onsets[i - 1] <= 1.0) ||
+                 (i + 1 < onsets.size() && used[i + 1] && onsets[i + 1] - onsets[i] <= 1.0));
             if (!retrigger && shown++ < 12)
                 text += "  onset at output sample " + std::to_string(onsets[i]) + " belongs to no step\n";
         }
@@ -416,7 +448,8 @@ private:
         info.setTimeSignature(juce::AudioPlayHead::TimeSignature{meter.numerator, meter.denominator});
         info.setBarCount(session.map.barAndBeat(position + 1.0e-12).first);
         // Ardour-like hosts hold their count at 0 through a pre-roll.
-        info.setTimeInSamples(static_cast<int64_t>(kind == HostKind::Exact ? hostSample : std::max(hostSample, 0.0)));
+        info.setTimeInSamples(
+            static_cast<int64_t>(kind == HostKind::Exact ? hostSample : std::max(hostSample, 0.0)));
         info.setIsPlaying(playingNow);
         return info;
     }
@@ -569,7 +602,11 @@ std::vector<Session> sessions()
         {"start at bar 5 beat 3 after 120 to 140", faster, 18.0, 12.0, {}},
         {"start at bar 4 after 140 to 120", slower, 12.0, 12.0, {}},
         {"start at bar 5 beat 3 after 140 to 120", slower, 18.0, 12.0, {}},
-        {"resume mid-bar after a tempo change", faster, 0.0, 24.0, {{13.3, Action::Stop, 0.0, 0.3 * sampleRate}}},
+        {"resume mid-bar after a tempo change",
+         faster,
+         0.0,
+         24.0,
+         {{13.3, Action::Stop, 0.0, 0.3 * sampleRate}}},
         {"loop bars 2-3", steady, 4.0, 26.0, {}, 4.0, 12.0},
         {"loop bar 2", steady, 4.0, 14.0, {}, 4.0, 8.0},
         {"loop bars 2 to 3.5", steady, 4.0, 20.0, {}, 4.0, 10.0},
@@ -584,7 +621,11 @@ std::vector<Session> sessions()
           {2.1, Action::LocateBy, -0.5},
           {2.1, Action::LocateBySamples, 0.0, ms},
           {2.1, Action::LocateBySamples, 0.0, -ms}}},
-        {"locate to a bar line", faster, 0.0, 16.0, {{5.3, Action::Locate, 16.0}, {3.0, Action::Locate, 4.0}}},
+        {"locate to a bar line",
+         faster,
+         0.0,
+         16.0,
+         {{5.3, Action::Locate, 16.0}, {3.0, Action::Locate, 4.0}}},
         {"ramp 100 to 140 over 4 bars", ramp, 0.0, 28.0, {}},
         {"meter 4/4, 7/8 at bar 3, 4/4 at bar 5", meters, 0.0, 24.0, {}},
         {"count-in of one bar", steady, -4.0, 12.0, {}},
@@ -639,7 +680,9 @@ TEST(TransportTracker, FollowsAnExactHostBitForBit)
 TEST(TransportTracker, AReportInsideTheBlockTakesEffectAtItsSample)
 {
     // A host without quarter notes reports a tempo change at its own sample, 512 samples into a block;
-    // JUCE's play head keeps only its sample count, from which the tracker finds the offset.
+    // JUCE's play head keeps only its sample count, from which the tracker finds the offset. (A timeline
+    // inferred from such reports runs half a sample late, so that the clock fires on the sample
+    // nearest each step.)
     const TempoMap map({{0.0, 120.0, 120.0}, {8.0, 140.0, 140.0}});
     TransportTracker tracker;
     tracker.prepare(sampleRate);
@@ -664,8 +707,8 @@ TEST(TransportTracker, AReportInsideTheBlockTakesEffectAtItsSample)
         tracker.beginBlock(report, 1024);
 
         const auto segments = tracker.segments();
-        ASSERT_NEAR(segments[0].timeline.context.positionInQuarterNotes, map.positionAt(static_cast<double>(start)),
-                    1.0e-9)
+        ASSERT_NEAR(segments[0].timeline.context.positionInQuarterNotes,
+                    map.positionAt(static_cast<double>(start) - 0.5), 1.0e-9)
             << start;
         if (start != changeBlock)
         {
@@ -677,7 +720,7 @@ TEST(TransportTracker, AReportInsideTheBlockTakesEffectAtItsSample)
         EXPECT_EQ(segments[0].timeline.context.tempo, 120.0);
         const auto& tail = segments[1].timeline;
         EXPECT_EQ(tail.context.tempo, 140.0);
-        EXPECT_NEAR(tail.context.positionInQuarterNotes + 512.0 * 140.0 / 60.0 / sampleRate, 8.0, 1.0e-12);
+        EXPECT_NEAR(tail.context.positionInQuarterNotes + 512.5 * 140.0 / 60.0 / sampleRate, 8.0, 1.0e-12);
     }
 }
 
@@ -715,8 +758,10 @@ TEST(TransportTracker, BadReportsLeaveTheClockSilentOrOnItsLastSoundTimeline)
         {"tempo 0", [](PositionInfo& info) { info.setBpm(0.0); }},
         {"tempo NaN", [](PositionInfo& info) { info.setBpm(std::numeric_limits<double>::quiet_NaN()); }},
         {"tempo 1e9", [](PositionInfo& info) { info.setBpm(1.0e9); }},
-        {"position NaN", [](PositionInfo& info) { info.setPpqPosition(std::numeric_limits<double>::quiet_NaN()); }},
-        {"position -inf", [](PositionInfo& info) { info.setPpqPosition(-std::numeric_limits<double>::infinity()); }},
+        {"position NaN",
+         [](PositionInfo& info) { info.setPpqPosition(std::numeric_limits<double>::quiet_NaN()); }},
+        {"position -inf",
+         [](PositionInfo& info) { info.setPpqPosition(-std::numeric_limits<double>::infinity()); }},
         {"loop end before its start",
          [](PositionInfo& info)
          {
@@ -730,8 +775,10 @@ TEST(TransportTracker, BadReportsLeaveTheClockSilentOrOnItsLastSoundTimeline)
              info.setTimeSignature({});
              info.setBarCount(3);
          }},
-        {"a time signature of 0/0", [](PositionInfo& info)
-         { info.setTimeSignature(juce::AudioPlayHead::TimeSignature{0, 0}); }},
+        {"a time signature of 0/0",
+         [](PositionInfo& info) {
+             info.setTimeSignature(juce::AudioPlayHead::TimeSignature{0, 0});
+         }},
     };
     for (const auto& c : cases)
     {
