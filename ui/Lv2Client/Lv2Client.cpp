@@ -191,14 +191,14 @@ LV2_Descriptor describe(const char* uri)
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
 {
-    static const LV2_Descriptor main = describe(juceDescriptor().URI);
-    static const LV2_Descriptor midi = describe(BRIMVALE_LV2_MIDI_URI);
+    static const LV2_Descriptor plugin = describe(juceDescriptor().URI);
+    static const LV2_Descriptor midiVariant = describe(BRIMVALE_LV2_MIDI_URI);
     switch (index)
     {
     case 0:
-        return &main;
+        return &plugin;
     case 1:
-        return &midi;
+        return &midiVariant;
     default:
         return nullptr;
     }
