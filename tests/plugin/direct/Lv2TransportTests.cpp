@@ -58,6 +58,52 @@ struct Position
     std::optional<int32_t> beatUnit;
     std::optional<float> beatsPerBar;
     std::optional<float> beatsPerMinute;
+
+    Position& at(int64_t frames)
+    {
+        frameTime = frames;
+        return *this;
+    }
+    Position& withFrame(int64_t value)
+    {
+        frame = value;
+        return *this;
+    }
+    Position& withSpeed(float value)
+    {
+        speed = value;
+        return *this;
+    }
+    Position& withBar(int64_t value)
+    {
+        bar = value;
+        return *this;
+    }
+    Position& withBarBeat(float value)
+    {
+        barBeat = value;
+        return *this;
+    }
+    Position& withBeat(double value)
+    {
+        beat = value;
+        return *this;
+    }
+    Position& withBeatUnit(int32_t value)
+    {
+        beatUnit = value;
+        return *this;
+    }
+    Position& withBeatsPerBar(float value)
+    {
+        beatsPerBar = value;
+        return *this;
+    }
+    Position& withBeatsPerMinute(float value)
+    {
+        beatsPerMinute = value;
+        return *this;
+    }
 };
 
 // An event input sequence built with the LV2 forge, as a host fills the plug-in's port.
@@ -153,23 +199,25 @@ TEST(Lv2TransportReader, ReadsEveryPositionOfTheBlockWithItsOffsetAndBarBeat)
     // here a start mid-bar, then a tempo change at sample 300, between MIDI and a parameter change.
     Reading reading;
     reading.writer.midiNoteOn(0);
-    reading.writer.position({.frameTime = 0,
-                             .frame = 96000,
-                             .speed = 1.0f,
-                             .bar = 3,
-                             .barBeat = 2.5f,
-                             .beatUnit = 8,
-                             .beatsPerBar = 7.0f,
-                             .beatsPerMinute = 120.0f});
+    reading.writer.position(Position()
+                                .at(0)
+                                .withFrame(96000)
+                                .withSpeed(1.0f)
+                                .withBar(3)
+                                .withBarBeat(2.5f)
+                                .withBeatUnit(8)
+                                .withBeatsPerBar(7.0f)
+                                .withBeatsPerMinute(120.0f));
     reading.writer.patchSet(100);
-    reading.writer.position({.frameTime = 300,
-                             .frame = 96300,
-                             .speed = 0.0f,
-                             .bar = 3,
-                             .barBeat = 3.25f,
-                             .beatUnit = 8,
-                             .beatsPerBar = 7.0f,
-                             .beatsPerMinute = 140.0f});
+    reading.writer.position(Position()
+                                .at(300)
+                                .withFrame(96300)
+                                .withSpeed(0.0f)
+                                .withBar(3)
+                                .withBarBeat(3.25f)
+                                .withBeatUnit(8)
+                                .withBeatsPerBar(7.0f)
+                                .withBeatsPerMinute(140.0f));
 
     const auto reports = reading.read();
 
@@ -206,12 +254,12 @@ TEST(Lv2TransportReader, HandlesWhatHostsLeaveOutOrGetWrong)
     };
     const Case cases[] = {
         // JUCE's host sends a beat from the session start, taken as quarter notes as JUCE does.
-        {"beat", {.speed = 1.0f, .beat = 9.5}, 0, false, false, true},
-        {"offset past the block", {.frameTime = 4000, .bar = 1}, 511, true, false, false},
-        {"negative offset", {.frameTime = -20, .bar = 1}, 0, true, false, false},
-        {"meter without its unit", {.beatsPerBar = 4.0f}, 0, false, false, false},
-        {"meter beyond any int", {.beatUnit = 4, .beatsPerBar = 1.0e30f}, 0, false, false, false},
-        {"nothing but the type", {}, 0, false, false, false},
+        {"beat", Position().withSpeed(1.0f).withBeat(9.5), 0, false, false, true},
+        {"offset past the block", Position().at(4000).withBar(1), 511, true, false, false},
+        {"negative offset", Position().at(-20).withBar(1), 0, true, false, false},
+        {"meter without its unit", Position().withBeatsPerBar(4.0f), 0, false, false, false},
+        {"meter beyond any int", Position().withBeatUnit(4).withBeatsPerBar(1.0e30f), 0, false, false, false},
+        {"nothing but the type", Position(), 0, false, false, false},
     };
     for (const auto& c : cases)
     {
@@ -234,7 +282,7 @@ TEST(Lv2TransportReader, AFullBlockKeepsTheNewestReportLastAndANewBlockStartsEmp
 {
     Reading reading;
     for (int i = 0; i < static_cast<int>(TransportFeed::capacity) + 5; ++i)
-        reading.writer.position({.frameTime = i, .bar = i});
+        reading.writer.position(Position().at(i).withBar(i));
     auto reports = reading.read();
     ASSERT_EQ(reports.size(), TransportFeed::capacity);
     EXPECT_EQ(*reports[TransportFeed::capacity - 2].info.getBarCount(),
