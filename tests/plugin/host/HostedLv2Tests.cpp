@@ -53,7 +53,8 @@ std::multiset<juce::String> errorsOf(const juce::String& report)
     return errors;
 }
 
-// The errors that JUCE 7.0.5's generated metadata causes (we write none of these files): the
+// The errors that JUCE 7.0.5's generated metadata causes (we write none of it; dsp_midi.ttl is a
+// copy of JUCE's dsp.ttl with the variant's subject, name and MIDI input): the
 // plug-in's doap properties, its switch parameters declared as patch properties with port
 // properties, the UI's extension data and features, and the state's "Program" property.
 const std::multiset<juce::String> kJuceBaseline{
@@ -62,6 +63,13 @@ const std::multiset<juce::String> kJuceBaseline{
     "http://usefulinc.com/ns/doap#maintainer | _",
     "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | "
     "https://korven.audio/plugins/brimvale | "
+    "http://usefulinc.com/ns/doap#release | _",
+    // The MIDI-input variant's description is JUCE's with another subject: the same doap errors.
+    "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | "
+    "https://korven.audio/plugins/brimvale-midi | "
+    "http://usefulinc.com/ns/doap#maintainer | _",
+    "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | "
+    "https://korven.audio/plugins/brimvale-midi | "
     "http://usefulinc.com/ns/doap#release | _",
     "error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port> | "
     "https://korven.audio/plugins/brimvale:GhostMode | "
@@ -150,7 +158,7 @@ TEST_F(HostedLv2, TurtleFilesPassLv2ValidateApartFromJucesKnownErrors)
     juce::StringArray command{validate};
     for (const auto& file : lv2Bundle().findChildFiles(juce::File::findFiles, false, "*.ttl"))
         command.add(link.getChildFile(file.getFileName()).getFullPathName());
-    ASSERT_EQ(command.size(), 4) << "manifest.ttl, dsp.ttl and ui.ttl";
+    ASSERT_EQ(command.size(), 5) << "manifest.ttl, dsp.ttl, dsp_midi.ttl and ui.ttl";
 
     juce::ChildProcess process;
     ASSERT_TRUE(process.start(command));
