@@ -9,10 +9,22 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace
 {
+
+// Until the tracker reads a whole block's reports, it gets what JUCE's play head would have given
+// it: the block's last report, or none.
+void beginTrackerBlock(TransportTracker& tracker, std::span<const TransportReport> reports,
+                       uint64_t numSamples)
+{
+    tracker.beginBlock(reports.empty()
+                           ? juce::Optional<juce::AudioPlayHead::PositionInfo>{}
+                           : juce::Optional<juce::AudioPlayHead::PositionInfo>{reports.back().info},
+                       numSamples);
+}
 
 // Engine texts are UTF-8 (the degree sign, for one).
 juce::String toJuceString(const std::string& text)
@@ -80,7 +92,8 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo
     : juce::AudioProcessor(buses), kernel(ownedKernel),
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
       presetManager(ownedPresetManager), product(std::move(productInfo)),
-      startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
+      startStamp(10.0 * juce::Time::getMillisecondCounterHiRes()),
+      transportFeed(TransportFeed::claimOffered(*this))
 {
     // Room for the messages of a busy slice, so that the audio thread does not grow the vector;
     // a busier slice grows it once and the capacity stays.
@@ -261,10 +274,17 @@ void PluginProcessor::checkTransport(uint64_t numSamples)
 {
     // Tempo and position are passed on as the host reports them, or as the tracker carries them on:
     // the clock itself stays silent on a tempo or position it cannot use.
-    auto* host = getPlayHead();
-    transport.beginBlock(host != nullptr ? host->getPosition()
-                                         : juce::Optional<juce::AudioPlayHead::PositionInfo>{},
-                         numSamples);
+    if (transportFeed != nullptr)
+    {
+        beginTrackerBlock(transport, transportFeed->reports(), numSamples);
+    }
+    else
+    {
+        auto* host = getPlayHead();
+        transport.beginBlock(host != nullptr ? host->getPosition()
+                                             : juce::Optional<juce::AudioPlayHead::PositionInfo>{},
+                             numSamples);
+    }
     setKernelTimeline(transport.atBlockStart());
 }
 

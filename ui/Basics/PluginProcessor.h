@@ -5,6 +5,7 @@
 #include "Common/DSPKernel.h"
 #include "Preset/PresetManagerDelegate.h"
 #include "ProductInfo.h"
+#include "TransportFeed.h"
 #include "TransportTracker.h"
 
 #include <atomic>
@@ -51,7 +52,10 @@ public:
     // --- juce::AudioProcessor ---
     // The product's name.
     const juce::String getName() const override;
-    bool acceptsMidi() const override { return true; }
+    // An LV2 event input that takes MIDI gets no transport from some hosts (Ardour) unless a MIDI
+    // stream feeds it, so the LV2 plug-in says it takes none; its MIDI-input variant declares MIDI in
+    // its own description, and MIDI that arrives is handled the same either way.
+    bool acceptsMidi() const override { return wrapperType != wrapperType_LV2; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
@@ -160,6 +164,9 @@ private:
     std::atomic<bool> clearPending{false};
     // Audio thread only (and prepareToPlay, while audio is stopped).
     TransportTracker transport;
+    // The block's timed transport reports, when the format's wrapper gives them (LV2); null when the
+    // play head is all there is. Owned by the wrapper, which outlives the processor.
+    TransportFeed* transportFeed = nullptr;
     std::unique_ptr<juce::PropertiesFile> appProperties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)

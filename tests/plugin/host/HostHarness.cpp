@@ -55,11 +55,11 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3(double sampleRate, int block
     return instantiate(format, vst3Bundle().getFullPathName(), sampleRate, blockSize);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate, int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate, int blockSize, const juce::String& uri)
 {
     // The format reads ~/.lv2 when it is made.
     juce::LV2PluginFormat format;
-    return instantiate(format, BRIMVALE_LV2_URI, sampleRate, blockSize);
+    return instantiate(format, uri.isEmpty() ? juce::String(BRIMVALE_LV2_URI) : uri, sampleRate, blockSize);
 }
 
 ScopedLv2Home::ScopedLv2Home() : folder(juce::String(), juce::TemporaryFile::useHiddenFile)

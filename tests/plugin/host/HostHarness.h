@@ -21,8 +21,10 @@ juce::File lv2Bundle();
 // Loads the VST3 bundle and prepares it (all buses enabled, stereo); fails the test on error.
 std::unique_ptr<juce::AudioPluginInstance> loadVst3(double sampleRate = kSampleRate, int blockSize = 512);
 // Loads the plug-in through JUCE's LV2 hosting, which finds it by URI in ~/.lv2: HOME must point at
-// a folder whose .lv2 holds the bundle (see ScopedLv2Home).
-std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate = kSampleRate, int blockSize = 512);
+// a folder whose .lv2 holds the bundle (see ScopedLv2Home). `uri` picks one of the bundle's plug-ins
+// (empty: the product's own).
+std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate = kSampleRate, int blockSize = 512,
+                                                   const juce::String& uri = {});
 
 // Points HOME at a temporary folder whose .lv2 links to the built bundle, for its lifetime.
 class ScopedLv2Home

@@ -53,7 +53,8 @@ std::multiset<juce::String> errorsOf(const juce::String& report)
     return errors;
 }
 
-// The errors that JUCE 7.0.5's generated metadata causes (we write none of these files): the
+// The errors that JUCE 7.0.5's generated metadata causes (we write none of it; dsp_midi.ttl is a
+// copy of JUCE's dsp.ttl with the variant's subject, name and MIDI input): the
 // plug-in's doap properties, its switch parameters declared as patch properties with port
 // properties, the UI's extension data and features, and the state's "Program" property.
 const std::multiset<juce::String> kJuceBaseline{
@@ -62,6 +63,13 @@ const std::multiset<juce::String> kJuceBaseline{
     "http://usefulinc.com/ns/doap#maintainer | _",
     "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | "
     "https://korven.audio/plugins/brimvale | "
+    "http://usefulinc.com/ns/doap#release | _",
+    // The MIDI-input variant's description is JUCE's with another subject: the same doap errors.
+    "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | "
+    "https://korven.audio/plugins/brimvale-midi | "
+    "http://usefulinc.com/ns/doap#maintainer | _",
+    "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | "
+    "https://korven.audio/plugins/brimvale-midi | "
     "http://usefulinc.com/ns/doap#release | _",
     "error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port> | "
     "https://korven.audio/plugins/brimvale:GhostMode | "
@@ -150,7 +158,7 @@ TEST_F(HostedLv2, TurtleFilesPassLv2ValidateApartFromJucesKnownErrors)
     juce::StringArray command{validate};
     for (const auto& file : lv2Bundle().findChildFiles(juce::File::findFiles, false, "*.ttl"))
         command.add(link.getChildFile(file.getFileName()).getFullPathName());
-    ASSERT_EQ(command.size(), 4) << "manifest.ttl, dsp.ttl and ui.ttl";
+    ASSERT_EQ(command.size(), 5) << "manifest.ttl, dsp.ttl, dsp_midi.ttl and ui.ttl";
 
     juce::ChildProcess process;
     ASSERT_TRUE(process.start(command));
@@ -165,4 +173,92 @@ TEST_F(HostedLv2, TurtleFilesPassLv2ValidateApartFromJucesKnownErrors)
     for (const auto& error : errors)
         EXPECT_EQ(kJuceBaseline.count(error), 1u) << "new lv2_validate error: " << error;
     EXPECT_EQ(errors.size(), kJuceBaseline.size()) << report;
+}
+
+namespace
+{
+
+// The event input's description ("in") in one of the bundle's dsp Turtle files.
+juce::String eventInputOf(const juce::String& ttlName)
+{
+    const auto ttl = lv2Bundle().getChildFile(ttlName).loadFileAsString();
+    const auto symbol = ttl.indexOf("lv2:symbol \"in\"");
+    const auto start = ttl.substring(0, symbol).lastIndexOf("a lv2:InputPort , atom:AtomPort");
+    return symbol < 0 || start < 0 ? juce::String() : ttl.substring(start, symbol);
+}
+
+} // namespace
+
+TEST_F(HostedLv2, ThePluginTakesTransportButNoMidiAndItsMidiVariantTakesBoth)
+{
+    // A host such as Ardour sends time:Position on an audio track only to an event input without MIDI.
+    const auto main = eventInputOf("dsp.ttl");
+    const auto midi = eventInputOf("dsp_midi.ttl");
+    ASSERT_TRUE(main.contains("time:Position")) << main;
+    EXPECT_FALSE(main.contains("midi:MidiEvent")) << main;
+    ASSERT_TRUE(midi.contains("time:Position")) << midi;
+    EXPECT_TRUE(midi.contains("midi:MidiEvent")) << midi;
+
+    ScopedLv2Home home;
+    auto plugin = loadLv2();
+    auto variant = loadLv2(kSampleRate, 512, BRIMVALE_LV2_MIDI_URI);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_NE(variant, nullptr);
+    EXPECT_FALSE(plugin->acceptsMidi());
+    EXPECT_TRUE(variant->acceptsMidi());
+    EXPECT_EQ(variant->getName(), "KORVEN Brimvale MIDI");
+    // Everything else is the plug-in's own: the same parameters, so the same presets and automation.
+    ASSERT_EQ(productParameters(*variant).size(), productParameters(*plugin).size());
+    for (size_t i = 0; i < productParameters(*plugin).size(); ++i)
+        EXPECT_EQ(productParameters(*variant)[i]->getName(128), productParameters(*plugin)[i]->getName(128));
+}
+
+TEST_F(HostedLv2, TheMidiVariantFiresAKickFromANote)
+{
+    ScopedLv2Home home;
+    auto variant = loadLv2(kSampleRate, 512, BRIMVALE_LV2_MIDI_URI);
+    ASSERT_NE(variant, nullptr);
+    setNormalised(*variant, "MidiNotes", 1.0f);
+
+    TestPlayHead stopped;
+    RenderSettings settings;
+    settings.totalSamples = 8192;
+    settings.beforeBlock = [](int start, int length, juce::MidiBuffer& midi)
+    {
+        if (1100 >= start && 1100 < start + length)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(120)), 1100 - start);
+    };
+    const auto rendered = render(*variant, &stopped, settings);
+
+    EXPECT_EQ(onsets(rendered.second[0], 1.0e-7f, 2000), std::vector<int>{1100});
+}
+
+TEST_F(HostedLv2, AStartInsideABarLandsTheKicksOnTheHostsBeats)
+{
+    // Play from 2.5 beats into the first bar: the kicks fall on beats 3, 4, 5 ..., the first half a
+    // beat (12000 samples at 120 BPM) in, as in the VST3 under the same host.
+    auto playFromMidBar = [](juce::AudioPluginInstance& plugin)
+    {
+        TestPlayHead playHead;
+        playHead.start(120.0, kSampleRate);
+        playHead.info.setBarCount(0);
+        playHead.advance(60000);
+        RenderSettings settings;
+        settings.totalSamples = 96000;
+        return onsets(render(plugin, &playHead, settings).second[0], 1.0e-7f, 2000);
+    };
+
+    std::vector<int> lv2;
+    {
+        ScopedLv2Home home;
+        auto plugin = loadLv2();
+        ASSERT_NE(plugin, nullptr);
+        lv2 = playFromMidBar(*plugin);
+    }
+    auto vst3 = loadVst3();
+    ASSERT_NE(vst3, nullptr);
+
+    ASSERT_EQ(lv2.size(), 4u);
+    EXPECT_NEAR(lv2[0], 12000, 1);
+    EXPECT_EQ(lv2, playFromMidBar(*vst3));
 }
