@@ -15,17 +15,6 @@
 namespace
 {
 
-// Until the tracker reads a whole block's reports, it gets what JUCE's play head would have given
-// it: the block's last report, or none.
-void beginTrackerBlock(TransportTracker& tracker, std::span<const TransportReport> reports,
-                       uint64_t numSamples)
-{
-    tracker.beginBlock(reports.empty()
-                           ? juce::Optional<juce::AudioPlayHead::PositionInfo>{}
-                           : juce::Optional<juce::AudioPlayHead::PositionInfo>{reports.back().info},
-                       numSamples);
-}
-
 // Engine texts are UTF-8 (the degree sign, for one).
 juce::String toJuceString(const std::string& text)
 {
@@ -276,7 +265,7 @@ void PluginProcessor::checkTransport(uint64_t numSamples)
     // the clock itself stays silent on a tempo or position it cannot use.
     if (transportFeed != nullptr)
     {
-        beginTrackerBlock(transport, transportFeed->reports(), numSamples);
+        transport.beginBlock(transportFeed->reports(), numSamples);
     }
     else
     {
