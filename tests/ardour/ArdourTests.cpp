@@ -35,43 +35,6 @@ constexpr double kSampleRate = 48000.0;
 constexpr float kThreshold = 1.0e-6f;
 constexpr int kSilence = 480;
 
-struct TempoPoint
-{
-    double bpm;
-    int quarter; // where this tempo starts, in quarter notes from the session start
-};
-
-// The tempo in force at a quarter note of a tempo map of constant tempos (4/4 throughout).
-double tempoAt(const std::vector<TempoPoint>& tempoMap, int quarter)
-{
-    double bpm = tempoMap.front().bpm;
-    for (const auto& point : tempoMap)
-        if (point.quarter <= quarter)
-            bpm = point.bpm;
-    return bpm;
-}
-
-// Sample positions of the first `quarters` quarter notes, as Ardour's tempo map places them.
-std::vector<double> beatGrid(const std::vector<TempoPoint>& tempoMap, int quarters)
-{
-    std::vector<double> grid;
-    double sample = 0.0;
-    for (int quarter = 0; quarter < quarters; ++quarter)
-    {
-        grid.push_back(sample);
-        sample += 60.0 / tempoAt(tempoMap, quarter) * kSampleRate;
-    }
-    return grid;
-}
-
-// A render that ends half a beat after the grid's last beat: every kick in it belongs to one of the
-// grid's beats, and the kick on the beat after is left out however early it comes.
-int64_t renderLength(const std::vector<TempoPoint>& tempoMap, int quarters)
-{
-    const auto grid = beatGrid(tempoMap, quarters);
-    return static_cast<int64_t>(grid.back() + 30.0 / tempoAt(tempoMap, quarters - 1) * kSampleRate);
-}
-
 // First sample of every hit: |x| above the threshold after kSilence samples below it, on any channel.
 std::vector<int64_t> onsets(const AudioFile& audio)
 {
@@ -180,8 +143,13 @@ std::string caseName(Format format, const std::string& name)
 struct GridCase
 {
     std::string name;
-    std::vector<TempoPoint> tempoMap;
-    int quarters; // beats on the grid; the export ends half a beat after the last
+    // What the session script takes: the tempo map ("BPM@QUARTER", a ramp "BPM>ENDBPM@QUARTER"), the
+    // meters ("N/D@QUARTER"), and the range, from quarter note `from` for `quarters` beats. The script
+    // ends the range half a beat after the last beat, so every kick in it belongs to one of them.
+    std::string tempo;
+    std::string meters;
+    double from;
+    int quarters;
 };
 
 void PrintTo(const GridCase& testCase, std::ostream* out)
@@ -190,10 +158,19 @@ void PrintTo(const GridCase& testCase, std::ostream* out)
 }
 
 const GridCase kGridCases[] = {
-    {"128bpm", {{128.0, 0}}, 32},
-    {"97bpm", {{97.0, 0}}, 32},
+    {"128bpm", "128@0", "", 0.0, 32},
+    {"97bpm", "97@0", "", 0.0, 32},
     // At 120 BPM bar 3 starts at 192000 samples, inside one of Ardour's blocks.
-    {"120to140AtBar3", {{120.0, 0}, {140.0, 8}}, 24},
+    {"120to140AtBar3", "120@0,140@8", "", 0.0, 24},
+    // Played from a bar after a tempo change, as pressing play there does.
+    {"FromBar4After120to140", "120@0,140@8", "", 12.0, 16},
+    {"FromBar5Beat3After140to120", "140@0,120@8", "", 18.0, 16},
+    // Ardour's ramped tempo, from 100 to 140 BPM over 4 bars; played through, and from inside it.
+    {"Ramp100to140", "100@0,100>140@4,140@20", "", 0.0, 28},
+    {"FromInsideARamp", "100@0,100>140@4,140@20", "", 10.0, 16},
+    // 4/4, two bars of 7/8 from bar 3, 4/4 again from bar 5 (quarter 15); played through, and from bar 6.
+    {"Meters", "120@0", "4/4@0,7/8@8,4/4@15", 0.0, 24},
+    {"FromBar6AfterMeterChanges", "120@0", "4/4@0,7/8@8,4/4@15", 19.0, 12},
 };
 
 class ArdourGrid : public ::testing::TestWithParam<std::tuple<Format, GridCase>>
@@ -206,15 +183,28 @@ TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
     ArdourHome home;
     ASSERT_TRUE(home.isReady());
 
-    const auto length = renderLength(testCase.tempoMap, testCase.quarters);
-    juce::String tempo;
-    for (const auto& point : testCase.tempoMap)
-        tempo << (tempo.isEmpty() ? "" : ",") << juce::String(point.bpm) << "@" << point.quarter;
-    const auto grid = beatGrid(testCase.tempoMap, testCase.quarters);
     const auto label = caseName(format, testCase.name);
-    const auto run = home.run("kicks", format, {"kicks=" + juce::String(length) + ":" + tempo});
+    juce::String range = "kicks=" + juce::String(testCase.from) + ":" + juce::String(testCase.quarters) + ":" +
+                         juce::String(testCase.tempo);
+    if (!testCase.meters.empty())
+        range << ":" << juce::String(testCase.meters);
+    const auto run = home.run("kicks", format, {range});
     ASSERT_TRUE(run.succeeded()) << run.summary();
     std::printf("%s: Ardour ran for %.1f s\n", label.c_str(), run.seconds);
+
+    // The beats' samples on Ardour's own tempo map, from the range's start, as the script printed them.
+    int64_t length = 0;
+    std::vector<double> grid;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+    {
+        const auto tokens = juce::StringArray::fromTokens(line.trim(), " ", "");
+        if (tokens.size() == 4 && tokens[0] == "BRIMVALE" && tokens[1] == "LENGTH")
+            length = tokens[3].getLargeIntValue();
+        if (tokens.size() == 5 && tokens[0] == "BRIMVALE" && tokens[1] == "BEAT")
+            grid.push_back(tokens[4].getDoubleValue());
+    }
+    ASSERT_GT(length, 0) << run.summary();
+    ASSERT_EQ(grid.size(), static_cast<size_t>(testCase.quarters)) << run.summary();
 
     const auto kicks = run.exported("kicks", length);
     ASSERT_TRUE(kicks.has_value());

@@ -6,8 +6,11 @@
 -- be aligned on the signal's first sound. Lines starting with "BRIMVALE " are meant for
 -- the test that runs this script; anything else Ardour prints is for people.
 --
---   kicks FORMAT OUTDIR EXPORT...      the signal far below the kick's onset threshold; each EXPORT is NAME=SAMPLES:BPM@QUARTER[,BPM@QUARTER...]
---                                      (the tempo map from that quarter note on), rendered in turn
+--   kicks FORMAT OUTDIR EXPORT...      the signal far below the kick's onset threshold; each EXPORT is
+--                                      NAME=FROM:QUARTERS:TEMPO[:METERS], the range from quarter note FROM
+--                                      for QUARTERS beats on that tempo map (see set_tempo_map), rendered
+--                                      in turn; prints the range's length and the sample of each beat in
+--                                      it on the session's map
 --   duck FORMAT OUTDIR SAMPLES BPM     the signal at -18 dBFS; exports dry (plug-in off), ghost (GhostMode on) and
 --                                      duck (defaults)
 --   state FORMAT OUTDIR SAMPLES BPM NAME=POSITION... [then NAME=POSITION...]
@@ -49,28 +52,37 @@ local function plugin_type()
 	fail("unknown format " .. format)
 end
 
-local function set_tempo_map(points)
+-- Tempo points "BPM@QUARTER" (a ramp to the next point: "BPM>ENDBPM@QUARTER") and meter points
+-- "N/D@QUARTER", the first of each at quarter 0.
+local function set_tempo_map(tempo_text, meter_text)
 	local tm = Temporal.TempoMap.fetch_writable()
-	for _, point in ipairs(points) do
-		local at = Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * point.quarter)
-		if point.quarter == 0 then
-			at = Temporal.timepos_t(0)
+	local function at(quarter)
+		if quarter == 0 then
+			return Temporal.timepos_t(0)
 		end
-		tm:set_tempo(Temporal.Tempo(point.bpm, point.bpm, 4), at)
+		return Temporal.timepos_t.from_ticks(math.floor(Temporal.ticks_per_beat * quarter + 0.5))
+	end
+	local points = 0
+	for bpm, endbpm, quarter in string.gmatch(tempo_text, "([%d%.]+)>?([%d%.]*)@([%d%.]+)") do
+		if points == 0 and tonumber(quarter) ~= 0 then
+			fail("a tempo map must start at quarter 0: " .. tempo_text)
+		end
+		local finish = endbpm ~= "" and tonumber(endbpm) or tonumber(bpm)
+		tm:set_tempo(Temporal.Tempo(tonumber(bpm), finish, 4), at(tonumber(quarter)))
+		points = points + 1
+	end
+	if points == 0 then
+		fail("no tempo in " .. tempo_text)
+	end
+	for numerator, denominator, quarter in string.gmatch(meter_text or "", "(%d+)/(%d+)@([%d%.]+)") do
+		tm:set_meter(Temporal.Meter(tonumber(numerator), tonumber(denominator)), at(tonumber(quarter)))
 	end
 	Temporal.TempoMap.update(tm)
 end
 
--- "120@0,140@8" -> { {bpm = 120, quarter = 0}, {bpm = 140, quarter = 8} }
-local function parse_tempo_points(text)
-	local points = {}
-	for bpm, quarter in string.gmatch(text, "([%d%.]+)@(%d+)") do
-		table.insert(points, { bpm = tonumber(bpm), quarter = tonumber(quarter) })
-	end
-	if #points == 0 or points[1].quarter ~= 0 then
-		fail("a tempo map must start at quarter 0: " .. text)
-	end
-	return points
+-- The sample of a quarter note on the session's tempo map.
+local function sample_at(quarter)
+	return Temporal.timepos_t.from_ticks(math.floor(Temporal.ticks_per_beat * quarter + 0.5)):samples()
 end
 
 local function new_track()
@@ -78,11 +90,6 @@ local function new_track()
 		ARDOUR.TrackMode.Normal, true):front()
 	-- As a track made in Ardour's window: only the plug-in's main pair reaches the master bus.
 	track:set_strict_io(true)
-	-- Ardour writes its transport into an LV2's event input only when that input is fed from the
-	-- track's MIDI stream; an audio track has none until it is given a MIDI input.
-	if format == "LV2" then
-		track:input():add_port("", nil, ARDOUR.DataType("midi"))
-	end
 	return track
 end
 
@@ -161,7 +168,8 @@ end
 -- kept until the script ends, out of the garbage collector's way.
 local exporters = {}
 
-local function export(name, samples)
+local function export(name, samples, from)
+	from = from or 0
 	local exporter = Session:simple_export()
 	table.insert(exporters, exporter)
 	if not exporter:set_preset(FLOAT_PRESET_ID) then
@@ -169,7 +177,7 @@ local function export(name, samples)
 	end
 	exporter:set_folder(outdir)
 	exporter:set_name(name)
-	exporter:set_range(0, samples + EXPORT_PAD)
+	exporter:set_range(from, from + samples + EXPORT_PAD)
 	if not exporter:run_export() then
 		fail("export " .. name .. " failed")
 	end
@@ -192,12 +200,21 @@ if command == "kicks" then
 	add_plugin(track)
 	add_signal(track, QUIET_SIGNAL_DB)
 	for i = 4, #arg do
-		local name, samples, tempo = string.match(arg[i], "^([%w%-]+)=(%d+):(.+)$")
+		local name, from, quarters, tempo, meters =
+			string.match(arg[i], "^([%w%-]+)=([%d%.]+):(%d+):([^:]+):?(.*)$")
 		if name == nil then
 			fail("bad export " .. arg[i])
 		end
-		set_tempo_map(parse_tempo_points(tempo))
-		export(name, tonumber(samples))
+		set_tempo_map(tempo, meters)
+		from, quarters = tonumber(from), tonumber(quarters)
+		-- From the range's first quarter note to half a beat after its last.
+		local first = sample_at(from)
+		local samples = sample_at(from + quarters - 0.5) - first
+		print(string.format("BRIMVALE LENGTH %s %d", name, samples))
+		for q = math.ceil(from), from + quarters - 1 do
+			print(string.format("BRIMVALE BEAT %s %d %d", name, q, sample_at(q) - first))
+		end
+		export(name, samples, first)
 	end
 elseif command == "duck" then
 	local samples, plugin = noise_session()
