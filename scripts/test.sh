@@ -12,7 +12,7 @@ bash scripts/setup.sh
 JOBS="${JOBS:-$(nproc)}"
 
 echo "== Formatting (.clang-format) =="
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+git ls-files -z '*.cpp' '*.h' ':!third_party' | xargs -0 clang-format --dry-run --Werror
 
 run_suite() {
     local dir="$1"; shift
