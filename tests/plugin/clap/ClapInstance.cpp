@@ -222,8 +222,9 @@ void ClapInstance::process(uint32_t frames, const std::vector<Event>& events, Re
     clap_event_transport transport{};
     transport.header = {sizeof(clap_event_transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
     transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
-                      CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_HAS_TIME_SIGNATURE |
-                      (transportPlaying ? CLAP_TRANSPORT_IS_PLAYING : 0u);
+                      CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_HAS_TIME_SIGNATURE;
+    if (transportPlaying)
+        transport.flags |= CLAP_TRANSPORT_IS_PLAYING;
     transport.tempo = tempo;
     transport.song_pos_beats =
         static_cast<clap_beattime>(std::llround(positionInBeats * CLAP_BEATTIME_FACTOR));
