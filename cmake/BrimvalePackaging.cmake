@@ -77,6 +77,7 @@ set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 # Per generator: which components and where (packaging/CPackOptions.cmake).
 set(BRIMVALE_CPACK_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(BRIMVALE_ARCHIVE_NAME "${BRIMVALE_PACKAGE}-${PROJECT_VERSION}-linux-x86_64")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/CPackOptions.cmake.in ${CMAKE_BINARY_DIR}/CPackOptions.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackOptions.cmake)
 
@@ -94,7 +95,6 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
  .
  This package holds the VST3, LV2 and CLAP plug-ins, the Standalone program
  and brimvale-render, which runs audio files through the plug-in.")
-set(CPACK_ARCHIVE_FILE_NAME "${BRIMVALE_PACKAGE}-${PROJECT_VERSION}-linux-x86_64")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 include(CPack)
