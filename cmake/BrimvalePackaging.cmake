@@ -38,6 +38,17 @@ install(PROGRAMS "$<TARGET_FILE:KorvenBrimvale_Standalone>" DESTINATION bin RENA
     COMPONENT brimvale)
 install(PROGRAMS "$<TARGET_FILE:brimvale-render>" DESTINATION bin COMPONENT brimvale)
 
+# Installed stripped, as Debian wants programs and plug-in modules (CPack strips only what
+# install(TARGETS) installs, and the bundles are installed as folders).
+install(CODE [[
+    set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    file(GLOB_RECURSE elves "${root}/bin/*" "${root}/lib/*.so" "${root}/lib/*.clap")
+    foreach(file IN LISTS elves)
+        execute_process(COMMAND strip --strip-unneeded --remove-section=.comment --remove-section=.note
+            "${file}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+]] COMPONENT brimvale)
+
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${BRIMVALE_PACKAGE}.desktop DESTINATION share/applications
     COMPONENT brimvale)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/images/BrimvaleLogo.svg
@@ -62,6 +73,8 @@ install(FILES ${BRIMVALE_PACKAGING_OUT}/changelog.gz ${PROJECT_SOURCE_DIR}/packa
     ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/INSTALL-plugin.md ${PROJECT_SOURCE_DIR}/docs/RENDER.md
     ${PROJECT_SOURCE_DIR}/resources/fonts/OFL.txt
     DESTINATION ${BRIMVALE_DOC_DIR} COMPONENT brimvale)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${BRIMVALE_PACKAGE}.lintian-overrides
+    DESTINATION share/lintian/overrides RENAME ${BRIMVALE_PACKAGE} COMPONENT brimvale)
 # The archive's own installer, at its top (never in the .deb).
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/install.sh DESTINATION . COMPONENT archive)
 
@@ -86,15 +99,15 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- KORVEN Brimvale makes a track pump in time with the song: a 16-step sequencer
- locked to the host's tempo fires a synthesised kick, and a ducker listening to
- that kick pulls the track down and lets it breathe back up. The kick can be
- mixed in or kept as a ghost that only drives the ducking, and is also sent
- alone to a second stereo output. MIDI notes can fire it too.
- .
- This package holds the VST3, LV2 and CLAP plug-ins, the Standalone program
- and brimvale-render, which runs audio files through the plug-in.")
+# The extended description under the summary line (CPack indents it and marks the empty line).
+set(CPACK_PACKAGE_DESCRIPTION "KORVEN Brimvale makes a track pump in time with the song: a 16-step sequencer
+locked to the host's tempo fires a synthesised kick, and a ducker listening to
+that kick pulls the track down and lets it breathe back up. The kick can be
+mixed in or kept as a ghost that only drives the ducking, and is also sent
+alone to a second stereo output. MIDI notes can fire it too.
+
+This package holds the VST3, LV2 and CLAP plug-ins, the Standalone program
+and brimvale-render, which runs audio files through the plug-in.")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 include(CPack)

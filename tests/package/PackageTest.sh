@@ -84,7 +84,7 @@ check "the menu entry is valid" desktop-file-validate "$root/usr/share/applicati
 echo "== lintian =="
 # Lintian refuses to judge a package as root unless told it may.
 check "lintian reports no error or warning (overrides are explained in the README)" \
-    lintian --allow-root --fail-on error,warning --info "$deb"
+    lintian --allow-root --fail-on error,warning "$deb"
 
 echo "== lv2_validate =="
 # The packaged bundle must validate exactly as the built one, whose report the host tests compare
@@ -92,7 +92,8 @@ echo "== lv2_validate =="
 validate() {
     local bundle="$1" link="$scratch/validate-$2.lv2"
     ln -s "$bundle" "$link"
-    lv2_validate "$link"/*.ttl 2>&1 | sed -E "s|$link|BUNDLE|g"
+    # It exits with an error for JUCE's known errors: the report is what counts.
+    { lv2_validate "$link"/*.ttl 2>&1 || true; } | sed -E "s|$link|BUNDLE|g"
 }
 packaged_report="$(validate "$root/usr/lib/lv2/KORVEN Brimvale.lv2" packaged)"
 built_lv2="$(dirname "$(find "$build_dir/product" -path '*/LV2/KORVEN Brimvale.lv2/manifest.ttl' | head -1)")"
