@@ -26,5 +26,6 @@ PACKAGES=(
   dpkg-dev file lintian desktop-file-utils
 )
 
+# shellcheck source=install-packages.sh
 source ./install-packages.sh
 install_packages "${PACKAGES[@]}"

@@ -12,5 +12,6 @@ PACKAGES=(
   juce-modules-source libcurl4-openssl-dev
 )
 
+# shellcheck source=install-packages.sh
 source ./install-packages.sh
 install_packages "${PACKAGES[@]}"
