@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Neither the tests nor the benchmarks: their libraries come with the test command's set-up.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_TESTS=OFF -DBRIMVALE_BENCH=OFF
 cmake --build build/release -j "${JOBS:-$(nproc)}" --target brimvale-render
 
 mkdir -p out

@@ -4,15 +4,16 @@
 #   2. a Clang build of the whole tree (warnings are errors in our code with either compiler) under
 #      AddressSanitizer + UndefinedBehaviorSanitizer, with every test that can run there;
 #   3. a ThreadSanitizer build of the test programs that run threads (ctest label "threads").
+# The optimised build's tests include the release packages (label "package"), built from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup-tests.sh
 
 JOBS="${JOBS:-$(nproc)}"
 
 echo "== Formatting (.clang-format) =="
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+git ls-files -z '*.cpp' '*.h' ':!third_party' | xargs -0 clang-format --dry-run --Werror
 
 run_suite() {
     local dir="$1"; shift
@@ -26,19 +27,19 @@ run_suite() {
 }
 
 echo "== Optimised build (GCC) =="
-run_suite build/release -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BENCH=ON
+run_suite build/release -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_TESTS=ON -DBRIMVALE_BENCH=ON
 
 echo "== Clang build under AddressSanitizer + UndefinedBehaviorSanitizer =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
-CC=clang CXX=clang++ run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_BENCH=OFF \
-    -DBRIMVALE_SANITIZE=address,undefined
+CC=clang CXX=clang++ run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_TESTS=ON \
+    -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=address,undefined
 
 echo "== ThreadSanitizer build: the tests that run threads =="
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_BENCH=OFF \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_TESTS=ON -DBRIMVALE_BENCH=OFF \
     -DBRIMVALE_SANITIZE=thread
 cmake --build build/tsan -j "$JOBS" --target brimvale_plugin_tests brimvale_block_queue_tests
 ctest --test-dir build/tsan --output-on-failure -j "$JOBS" --timeout 600 -L threads

@@ -18,12 +18,34 @@ BuiltPlugin builtPlugin()
 {
     BuiltPlugin plugin;
     // The build bakes in the folder of the VST3's binary: <bundle>/Contents/<architecture>.
-    plugin.vst3Bundle = juce::File(BRIMVALE_RENDER_VST3_BINARY_DIR)
-                            .getParentDirectory()
-                            .getParentDirectory()
-                            .getFullPathName();
+    const auto builtVst3 =
+        juce::File(BRIMVALE_RENDER_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    plugin.vst3Bundle = builtVst3.getFullPathName();
     plugin.lv2Uri = BRIMVALE_RENDER_LV2_URI;
     plugin.lv2Bundle = BRIMVALE_RENDER_LV2_BUNDLE_DIR;
+
+    // Installed from a package, the program sits in <prefix>/bin and the bundles in
+    // <prefix>/lib/vst3 and <prefix>/lib/lv2 (also in a package unpacked anywhere): those are the
+    // ones installed with it, and the build folders baked in above no longer exist.
+    const auto prefix = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getParentDirectory();
+    const auto installedVst3 = prefix.getChildFile("lib/vst3").getChildFile(builtVst3.getFileName());
+    // The archive's install script puts the program in ~/.local/bin and the VST3 in ~/.vst3.
+    const auto userVst3 = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                              .getChildFile(".vst3")
+                              .getChildFile(builtVst3.getFileName());
+    if (installedVst3.isDirectory())
+        plugin.vst3Bundle = installedVst3.getFullPathName();
+    else if (!builtVst3.isDirectory() && userVst3.isDirectory())
+        plugin.vst3Bundle = userVst3.getFullPathName();
+    if (plugin.lv2Bundle.isNotEmpty())
+    {
+        const auto installedLv2 =
+            prefix.getChildFile("lib/lv2").getChildFile(juce::File(plugin.lv2Bundle).getFileName());
+        if (installedLv2.isDirectory())
+            plugin.lv2Bundle = installedLv2.getFullPathName();
+    }
     return plugin;
 }
 

@@ -199,24 +199,4 @@ Render render(juce::AudioPluginInstance& plugin, TestPlayHead* playHead, const R
     return result;
 }
 
-std::vector<int> onsets(const std::vector<float>& signal, float threshold, int gap)
-{
-    std::vector<int> result;
-    int quiet = gap;
-    for (size_t i = 0; i < signal.size(); ++i)
-    {
-        if (std::abs(signal[i]) > threshold)
-        {
-            if (quiet >= gap)
-                result.push_back(static_cast<int>(i));
-            quiet = 0;
-        }
-        else
-        {
-            ++quiet;
-        }
-    }
-    return result;
-}
-
 } // namespace HostHarness

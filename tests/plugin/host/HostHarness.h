@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Onsets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -83,8 +85,6 @@ struct RenderSettings
 // prepared for at least settings.blockSize samples.
 Render render(juce::AudioPluginInstance& plugin, TestPlayHead* playHead, const RenderSettings& settings);
 
-// Indices of the samples at which `signal` first rises above `threshold` after at least `gap`
-// samples at or below it: the onsets of separate hits.
-std::vector<int> onsets(const std::vector<float>& signal, float threshold, int gap);
+using ::onsets;
 
 } // namespace HostHarness
