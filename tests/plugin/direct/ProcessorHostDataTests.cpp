@@ -122,6 +122,8 @@ TEST(ProcessorTransport, AHostReportInsideTheBlockCutsItThere)
     processor.setPlayHead(nullptr);
 
     // Both buses, for each part, in order; the second part continues the timeline at the new tempo.
+    // (A timeline inferred from such reports runs half a sample late, so that the clock fires on the
+    // sample nearest each step.)
     ASSERT_EQ(calls.size(), 4u);
     const double atChange = 700.0 * 120.0 / 60.0 / 48000.0;
     for (size_t i = 0; i < 2; ++i)
@@ -129,29 +131,31 @@ TEST(ProcessorTransport, AHostReportInsideTheBlockCutsItThere)
         EXPECT_EQ(calls[i].offset, 0u);
         EXPECT_EQ(calls[i].frames, 188u);
         EXPECT_EQ(calls[i].tempo, 120.0);
-        EXPECT_DOUBLE_EQ(calls[i].positionInQuarterNotes, 512.0 * 120.0 / 60.0 / 48000.0);
+        EXPECT_DOUBLE_EQ(calls[i].positionInQuarterNotes, 511.5 * 120.0 / 60.0 / 48000.0);
         EXPECT_EQ(calls[i + 2].offset, 188u);
         EXPECT_EQ(calls[i + 2].frames, 324u);
         EXPECT_EQ(calls[i + 2].tempo, 140.0);
-        EXPECT_NEAR(calls[i + 2].positionInQuarterNotes + 188.0 * 140.0 / 60.0 / 48000.0, atChange, 1e-12);
+        EXPECT_NEAR(calls[i + 2].positionInQuarterNotes + 188.5 * 140.0 / 60.0 / 48000.0, atChange, 1e-12);
     }
 }
 
-TEST(ProcessorTransport, UnusableTempoIsPassedOnForTheClockToRefuse)
+TEST(ProcessorTransport, AnUnusableTempoPlaysNoGridInsteadOfAGuessedOne)
 {
-    // The clock stays silent on such tempi; the processor neither filters nor crashes on them.
-    for (const double tempo :
-         {0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    // A playing host that has never given a usable tempo: the kernel's transport stands, so the clock
+    // fires nothing, and it never sees the bad value.
+    for (const double tempo : {0.0, -120.0, 1.0e9, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity()})
     {
         RecordingProcessor processor;
         processor.prepareToPlay(48000.0, 64);
         FixedPlayHead playHead;
         playHead.info.setBpm(tempo);
+        playHead.info.setPpqPosition(1.0);
         playHead.info.setIsPlaying(true);
         processor.setPlayHead(&playHead);
         processOneBlock(processor);
-        const double copied = processor.getKernel()->musicalContext.tempo;
-        EXPECT_TRUE(copied == tempo || (std::isnan(copied) && std::isnan(tempo)));
+        EXPECT_FALSE(processor.getKernel()->transportState.playing) << tempo;
+        EXPECT_TRUE(std::isfinite(processor.getKernel()->musicalContext.tempo)) << tempo;
         processor.setPlayHead(nullptr);
     }
 }
