@@ -11,9 +11,14 @@ app="${1:-$here/build/release/product/Plugin/KorvenBrimvale_artefacts/Release/St
 seconds="${2:-20}"
 [ -x "$app" ] || { echo "no Standalone at $app (build the target KorvenBrimvale_Standalone)"; exit 1; }
 
-# A home of its own, so that no settings or window state of a person's session take part.
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+# Under Xvfb, with a home of its own so that no settings or window state of a person's session take
+# part, this script runs itself again.
+if [ "${BRIMVALE_IDLE_INNER:-}" != 1 ]; then
+    home="$(mktemp -d)"
+    trap 'rm -rf "$home"' EXIT
+    HOME="$home" BRIMVALE_IDLE_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$app" "$seconds"
+    exit
+fi
 
 measure() {
     local app="$1" seconds="$2"
@@ -41,5 +46,4 @@ measure() {
     awk -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v t="$ticks" \
         'BEGIN { printf "idle editor: %.2f %% of one core over %.1f s (%.2f s of CPU)\n", 100 * (a - b) / t / (e - s), e - s, (a - b) / t }'
 }
-export -f measure
-HOME="$home" xvfb-run -a -s "-screen 0 1280x800x24" bash -c 'measure "$1" "$2"' _ "$app" "$seconds"
+measure "$app" "$seconds"
