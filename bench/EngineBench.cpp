@@ -8,11 +8,15 @@
 #include <vector>
 
 // The whole engine as the processor drives it: stereo, steps firing at 120 BPM, bus 0 then bus 1
-// for every slice. Reports nanoseconds per sample frame and the real-time factor.
+// for every slice. Reports nanoseconds per sample frame and the real-time factor. The third argument
+// picks the kick's arithmetic: 0 the plug-in's fast one, 1 the exact reference.
 static void BM_EngineProcess(benchmark::State& state)
 {
     const double sampleRate = static_cast<double>(state.range(0));
     const auto slice = static_cast<unsigned long>(state.range(1));
+    const auto arithmetic = AnalogKick::getArithmetic();
+    AnalogKick::setArithmetic(state.range(2) == 0 ? AnalogKick::Arithmetic::Fast
+                                                  : AnalogKick::Arithmetic::Exact);
 
     // On the heap, as the processor holds it: on the stack, where the kernel's members fell
     // against its heap buffers moved with the stack's random start, and one and the same build
@@ -56,5 +60,6 @@ static void BM_EngineProcess(benchmark::State& state)
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Seconds of audio rendered per second of processing.
     state.counters["realtime_x"] = benchmark::Counter(frames / sampleRate, benchmark::Counter::kIsRate);
+    AnalogKick::setArithmetic(arithmetic);
 }
-BENCHMARK(BM_EngineProcess)->ArgsProduct({{44100, 48000, 96000}, {64, 512}});
+BENCHMARK(BM_EngineProcess)->ArgsProduct({{44100, 48000, 96000}, {64, 512}, {0, 1}});

@@ -1,6 +1,8 @@
 #include "AnalogKick.h"
 
+#include "Common/Math/ElementMath.h"
 #include "Common/Math/SignalProcessing.h"
+#include "Common/Math/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,44 @@ constexpr float kImpactDecayMs = 190.0f;
 constexpr float kClickSemitones = 36.0f;
 constexpr float kOutputScale = 0.767359f;
 
+constexpr float kTwoPi = 6.2831855f;
+
+// The fast arithmetic's loops: each fuses what the exact path does in several whole-array passes,
+// with the same formulas; the approximated cos and tanh, and fused multiply-adds where the machine
+// has them, change the last bits.
+
+// The body oscillators' waveform from its phase: cos(2 pi phase) (1 - w)^2 + triangle w^2, the
+// triangle 1 - 4 min(phase, 1 - phase).
+inline float cosineTriangleMorph(float phase, float w)
+{
+    const float cosine = ElementMath::cosNear(phase * kTwoPi);
+    const float triangle = std::min(phase, phase * -1.0f + 1.0f) * -4.0f + 1.0f;
+    const float cosineWeight = w * -1.0f + 1.0f;
+    return cosine * (cosineWeight * cosineWeight) + triangle * (w * w);
+}
+
+// out = tanh((body + octave * octaveGain) * drive) * amplitude, body and octave given by their phases.
+BRIMVALE_WIDE_VECTOR_CLONES void saturatedBody(const float* bodyPhase, const float* octavePhase,
+                                               const float* morph, const float* octaveGain,
+                                               const float* drive, const float* amplitude, float* out,
+                                               unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+    {
+        const float body = cosineTriangleMorph(bodyPhase[i], morph[i]);
+        const float octave = cosineTriangleMorph(octavePhase[i], morph[i]) * octaveGain[i];
+        out[i] = ElementMath::tanhNear((body + octave) * drive[i]) * amplitude[i];
+    }
+}
+
+// phase = tanh(cos(2 pi phase) * drive) * envelope, in place.
+BRIMVALE_WIDE_VECTOR_CLONES void saturatedCosine(float* phase, const float* drive, const float* envelope,
+                                                 unsigned long n)
+{
+    for (unsigned long i = 0; i < n; ++i)
+        phase[i] = ElementMath::tanhNear(ElementMath::cosNear(phase[i] * kTwoPi) * drive[i]) * envelope[i];
+}
+
 LegacyOscillator::OscParameters frequencyBufferParameters(float* frequency, float* morph)
 {
     LegacyOscillator::OscParameters p;
@@ -37,9 +77,13 @@ LegacyOscillator::OscParameters frequencyBufferParameters(float* frequency, floa
 AnalogKick::AnalogKick()
     : pitchCurve(Buffer<float>::kMaxSamples, 0.0f), amplitudeCurve(Buffer<float>::kMaxSamples, 0.0f),
       clickCurve(Buffer<float>::kMaxSamples, 0.0f), impactCurve(Buffer<float>::kMaxSamples, 0.0f),
-      oscillatorBuffer(Buffer<float>::kMaxSamples, 0.0f), driveBuffer(Buffer<float>::kMaxSamples, 0.0f)
+      oscillatorBuffer(Buffer<float>::kMaxSamples, 0.0f), driveBuffer(Buffer<float>::kMaxSamples, 0.0f),
+      bodyPhase(Buffer<float>::kMaxSamples, 0.0f), octavePhase(Buffer<float>::kMaxSamples, 0.0f),
+      octaveFactors(Buffer<float>::kMaxSamples, 0.0f)
 {
 }
+
+std::atomic<AnalogKick::Arithmetic> AnalogKick::arithmetic{AnalogKick::Arithmetic::Fast};
 
 void AnalogKick::init(int channelCount, double rate)
 {
@@ -61,6 +105,8 @@ void AnalogKick::init(int channelCount, double rate)
     }
     oscillatorBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
     driveBuffer.assign(Buffer<float>::kMaxSamples, 0.0f);
+    for (auto* work : {&bodyPhase, &octavePhase, &octaveFactors})
+        work->assign(Buffer<float>::kMaxSamples, 0.0f);
 
     bodyOscillator.setWaveform(LegacyOscillator::CosineTriangleMorph);
     octaveOscillator.setWaveform(LegacyOscillator::CosineTriangleMorph);
@@ -106,6 +152,18 @@ bool AnalogKick::constantGain(Gain& gain, const float* decibels, unsigned long n
     factor = 1.0f;
     gain.process(&factor, 1, const_cast<float*>(decibels));
     return true;
+}
+
+void AnalogKick::gainFactors(Gain& gain, const float* decibels, float* factors, unsigned long n)
+{
+    float factor = 1.0f;
+    if (constantGain(gain, decibels, n, factor))
+    {
+        SignalProcessing::fill(factors, factor, n);
+        return;
+    }
+    SignalProcessing::fill(factors, 1.0f, n);
+    gain.process(factors, n, const_cast<float*>(decibels));
 }
 
 void AnalogKick::applyGain(Gain& gain, float* audio, const float* decibels, unsigned long n)
@@ -223,8 +281,16 @@ void AnalogKick::render(float* out, const float* triggers, const float* velociti
         {&impactEnvelope, impactCurve.data(), velocities, kImpactAttackMs, kImpactDecayMs}};
     Envelope::processTogether(envelopes, std::size(envelopes), triggers, n);
 
-    renderBody(out, punchAmount, waveform, tune, body, bodyAudible, n);
-    renderImpact(out, impact, impactTune, impactAudible, bodyAudible, n);
+    if (getArithmetic() == Arithmetic::Exact)
+    {
+        renderBody<Arithmetic::Exact>(out, punchAmount, waveform, tune, body, bodyAudible, n);
+        renderImpact<Arithmetic::Exact>(out, impact, impactTune, impactAudible, bodyAudible, n);
+    }
+    else
+    {
+        renderBody<Arithmetic::Fast>(out, punchAmount, waveform, tune, body, bodyAudible, n);
+        renderImpact<Arithmetic::Fast>(out, impact, impactTune, impactAudible, bodyAudible, n);
+    }
 
     if (bodyAudible || impactAudible)
     {
@@ -233,6 +299,7 @@ void AnalogKick::render(float* out, const float* triggers, const float* velociti
     }
 }
 
+template <AnalogKick::Arithmetic kind>
 void AnalogKick::renderBody(float* out, const float* punchAmount, const float* waveform, const float* tune,
                             const float* body, bool audible, unsigned long n)
 {
@@ -242,27 +309,38 @@ void AnalogKick::renderBody(float* out, const float* punchAmount, const float* w
         return;
     }
 
-    float* oscillator = oscillatorBuffer.data();
     float* note = noteBuffer.get();
     float* morph = const_cast<float*>(waveform); // the oscillator only reads it
 
     // note = tune + sweep * punch, the sweep in semitones.
     SignalProcessing::mul_add(pitchCurve.data(), punchAmount, tune, note, n);
-
     noteToFrequency(note, bodyFrequency.get(), n);
-    bodyOscillator.process(out, n, 0, frequencyBufferParameters(bodyFrequency.get(), morph));
-
+    const auto bodyParameters = frequencyBufferParameters(bodyFrequency.get(), morph);
     SignalProcessing::add_s(note, 12.0f, note, n);
     noteToFrequency(note, octaveFrequency.get(), n);
-    octaveOscillator.process(oscillator, n, 0, frequencyBufferParameters(octaveFrequency.get(), morph));
+    const auto octaveParameters = frequencyBufferParameters(octaveFrequency.get(), morph);
 
-    addWithGain(bodyGain, oscillator, body, out, n);
-
-    SignalProcessing::mul(out, driveBuffer.data(), out, n);
-    SignalProcessing::tanh(out, out, n);
-    SignalProcessing::mul(out, amplitudeCurve.data(), out, n);
+    if constexpr (kind == Arithmetic::Fast)
+    {
+        bodyOscillator.advance(bodyPhase.data(), n, bodyParameters);
+        octaveOscillator.advance(octavePhase.data(), n, octaveParameters);
+        gainFactors(bodyGain, body, octaveFactors.data(), n);
+        saturatedBody(bodyPhase.data(), octavePhase.data(), waveform, octaveFactors.data(),
+                      driveBuffer.data(), amplitudeCurve.data(), out, n);
+    }
+    else
+    {
+        float* oscillator = oscillatorBuffer.data();
+        bodyOscillator.process(out, n, 0, bodyParameters);
+        octaveOscillator.process(oscillator, n, 0, octaveParameters);
+        addWithGain(bodyGain, oscillator, body, out, n);
+        SignalProcessing::mul(out, driveBuffer.data(), out, n);
+        SignalProcessing::tanh(out, out, n);
+        SignalProcessing::mul(out, amplitudeCurve.data(), out, n);
+    }
 }
 
+template <AnalogKick::Arithmetic kind>
 void AnalogKick::renderImpact(float* out, const float* impact, float impactTune, bool audible, bool keepPhase,
                               unsigned long n)
 {
@@ -291,11 +369,18 @@ void AnalogKick::renderImpact(float* out, const float* impact, float impactTune,
         return;
     }
 
-    impactOscillator.process(oscillator, n, 0, p);
-    SignalProcessing::mul(oscillator, driveBuffer.data(), oscillator, n);
-    SignalProcessing::tanh(oscillator, oscillator, n);
-
-    SignalProcessing::mul(oscillator, impactCurve.data(), oscillator, n);
+    if constexpr (kind == Arithmetic::Fast)
+    {
+        impactOscillator.advance(oscillator, n, p);
+        saturatedCosine(oscillator, driveBuffer.data(), impactCurve.data(), n);
+    }
+    else
+    {
+        impactOscillator.process(oscillator, n, 0, p);
+        SignalProcessing::mul(oscillator, driveBuffer.data(), oscillator, n);
+        SignalProcessing::tanh(oscillator, oscillator, n);
+        SignalProcessing::mul(oscillator, impactCurve.data(), oscillator, n);
+    }
 
     addWithGain(impactGain, oscillator, impact, out, n);
 }

@@ -6,6 +6,7 @@
 #include "Envelope.h"
 #include "LegacyOscillator.h"
 
+#include <atomic>
 #include <limits>
 #include <vector>
 
@@ -16,6 +17,20 @@ class AnalogKick : public ProcessBlock
 {
 public:
     AnalogKick();
+
+    // The arithmetic of the oscillators' cosines, the saturators' tanh and the pitch-to-hertz
+    // conversion. Exact is the arithmetic the sound was defined with, kept as the reference that
+    // the tests compare renders against. Fast, the default, uses approximations that keep every
+    // output sample within 3.2e-5 of full scale (-90 dBFS) of Exact and every kick on the same
+    // sample; everything else of the voice (envelopes, phases' accumulation, gains) is shared.
+    enum class Arithmetic
+    {
+        Fast,
+        Exact
+    };
+    // Process-wide, read once per slice. The plug-in never changes it; tests do.
+    static void setArithmetic(Arithmetic a) { arithmetic.store(a, std::memory_order_relaxed); }
+    static Arithmetic getArithmetic() { return arithmetic.load(std::memory_order_relaxed); }
 
     void init(int channelCount, double rate) override;
     // Zeroes the envelope curves; sounding envelopes and phases carry on.
@@ -52,6 +67,8 @@ public:
 private:
     // Pitch (semitones above 8.175799 Hz) to hertz, per sample.
     static void noteToFrequency(const float* note, float* frequency, unsigned long n);
+    // Per-sample factors of the decibel buffer, as the gain module applies them.
+    static void gainFactors(Gain& gain, const float* decibels, float* factors, unsigned long n);
     // When the decibel buffer holds one value over the slice, sets factor to the
     // amplitude the gain module would apply and returns true.
     static bool constantGain(Gain& gain, const float* decibels, unsigned long n, float& factor);
@@ -60,10 +77,12 @@ private:
     static void addWithGain(Gain& gain, float* layer, const float* decibels, float* out, unsigned long n);
     // Steps of render, after the envelopes: the body writes out, the impact layer adds to it. A
     // layer that is not audible only keeps, where it matters, its phase up to date.
+    template <Arithmetic kind>
     void renderBody(float* out, const float* punchAmount, const float* waveform, const float* tune,
                     const float* body, bool audible, unsigned long n);
     // Pitch of the impact layer's base, from the slice's tune.
     float impactBaseNote(float impactTune);
+    template <Arithmetic kind>
     void renderImpact(float* out, const float* impact, float impactTune, bool audible, bool keepPhase,
                       unsigned long n);
 
@@ -89,6 +108,10 @@ private:
     std::vector<float> impactCurve;
     std::vector<float> oscillatorBuffer;
     std::vector<float> driveBuffer;
+    // The fast arithmetic's phases of the body and octave oscillators, and the octave's gain.
+    std::vector<float> bodyPhase;
+    std::vector<float> octavePhase;
+    std::vector<float> octaveFactors;
 
     Buffer<float> ones{Buffer<float>::kMaxSamples, 1.0f};
     Buffer<float> noteBuffer{Buffer<float>::kMaxSamples, 0.0f};
@@ -100,4 +123,6 @@ private:
     // The last tune given to impactBaseNote and its result; NaN until the first.
     float lastImpactTune = std::numeric_limits<float>::quiet_NaN();
     float lastImpactBaseNote = 0.0f;
+
+    static std::atomic<Arithmetic> arithmetic;
 };

@@ -53,15 +53,25 @@ void BrimvaleEditor::parameterChanged(const juce::String& parameterID, float new
     }
 }
 
-void BrimvaleEditor::timerCallback()
+bool BrimvaleEditor::refreshOwnDisplays()
 {
-    Editor::timerCallback();
+    bool moved = false;
     if (lengthChanged.exchange(false))
+    {
         stepView->setSequencerLength(sequenceLength);
+        moved = true;
+    }
     if (resolutionChanged.exchange(false))
+    {
         stepView->setResolution(resolution);
+        moved = true;
+    }
     const int p = stepPosition ? stepPosition() : -1;
     if (p >= 0 && p != lastStep)
         stepView->blinkStep(p);
+    // The sequencer holds its last step when the transport stops: only a new step is movement. Its
+    // flash fades within the second of full rate that follows.
+    moved = moved || p != lastStep;
     lastStep = p;
+    return moved;
 }

@@ -17,7 +17,6 @@ public:
     BrimvaleEditor(PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
 
     StepSequencerContainer* getStepView() const { return stepView; }
     int getLastStep() const { return lastStep; }
@@ -26,6 +25,10 @@ public:
 
     // Where the playing step is read from; the kernel's sequencer unless a test replaces it.
     std::function<int()> stepPosition;
+
+protected:
+    // The step sequencer's length, grouping and the flash of the playing step.
+    bool refreshOwnDisplays() override;
 
 private:
     StepSequencerContainer* stepView = nullptr;

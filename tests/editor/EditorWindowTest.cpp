@@ -3,12 +3,14 @@
 
 #include "EditorTestSupport.h"
 
+#include "KorvenBrimvaleParameterList.h"
 #include "UI/Controls/ContainerBuilder.h"
 #include "UI/Controls/Meters/PeakMeterContainer.h"
 #include "UI/Controls/StepSequencer/StepSequencerContainer.h"
 #include "UI/Page.h"
 #include "UI/Section.h"
 
+#include <functional>
 #include <set>
 
 using namespace edtest;
@@ -139,6 +141,49 @@ TEST_F(WindowTest, RunningStepFlashFollowsTheStepPosition)
     editor->timerCallback();
     EXPECT_TRUE(step.isBlinking());
     EXPECT_EQ(editor->getLastStep(), 3);
+}
+
+TEST_F(WindowTest, RefreshSlowsWhileNothingMovesAndStopsWhileHidden)
+{
+    std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+    int position = -1;
+    editor->stepPosition = [&position] { return position; };
+    editor->setVisible(true);
+    const int full = 1000 / editor->getDesign().getRefreshRate();
+    const int idle = 1000 / Editor::kIdleRefreshHz;
+    EXPECT_EQ(editor->getTimerInterval(), full);
+    const auto stillForASecond = [&editor]
+    {
+        for (int i = 0; i <= editor->getDesign().getRefreshRate(); ++i)
+            editor->timerCallback();
+    };
+    stillForASecond();
+    EXPECT_EQ(editor->getTimerInterval(), idle);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> move;
+    } movements[] = {
+        {"a parameter", [this] { setHostValue(*processor, "KickDecay", 420.0f); }},
+        {"a meter's value", [this] { processor->getKernel()->setValueSlot(Brimvale::KickPeak, 0.5f); }},
+        {"the playing step", [&position] { position = 5; }},
+        {"the length of the sequence", [this] { setHostValue(*processor, "SequenceLength", 7.0f); }},
+    };
+    for (const auto& movement : movements)
+    {
+        movement.move();
+        editor->timerCallback();
+        EXPECT_EQ(editor->getTimerInterval(), full) << movement.what;
+        stillForASecond();
+        EXPECT_EQ(editor->getTimerInterval(), idle) << movement.what;
+    }
+
+    editor->setVisible(false);
+    EXPECT_FALSE(editor->isTimerRunning());
+    editor->setVisible(true);
+    EXPECT_TRUE(editor->isTimerRunning());
+    EXPECT_EQ(editor->getTimerInterval(), full);
 }
 
 TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)

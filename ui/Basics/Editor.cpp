@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuilder* builder)
@@ -100,7 +101,17 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
     }
     ownedBuilder.reset();
 
-    startTimerHz(design->getRefreshRate());
+    if (kernel != nullptr)
+    {
+        // NaN until the first look, so that it counts as a movement.
+        for (auto* parameter : processor.getParameters()->parameters)
+            if (parameter != nullptr)
+                shownValueSlots.resize(
+                    shownValueSlots.size() +
+                        kernel->getValueSlotSize(static_cast<unsigned long>(parameter->index)),
+                    std::numeric_limits<float>::quiet_NaN());
+    }
+    setRefreshRate(design->getRefreshRate());
 
     if (header != nullptr)
         addAndMakeVisible(*header);
@@ -352,6 +363,7 @@ void Editor::onPageSelected(int index)
 
 void Editor::parameterChanged(const juce::String& parameterID, float newValue)
 {
+    parametersMoved.store(true);
     const int value = static_cast<int>(newValue);
     for (auto* group : parameterGroups)
     {
@@ -474,18 +486,81 @@ void Editor::resized()
 
 void Editor::timerCallback()
 {
+    bool moved = parametersMoved.exchange(false);
     auto* header = getHeader();
     if (presetManager != nullptr && presetManager->listChanged)
     {
         updatePresetsList();
         presetManager->listChanged = false;
+        moved = true;
     }
     if (header != nullptr)
     {
+        moved = moved || (presetManager != nullptr && presetManager->displayChanged);
         header->updateUI();
         header->canUndo(processor.getUndoManager().canUndo());
         header->canRedo(processor.getUndoManager().canRedo());
     }
     updateParameters();
     updateAllParameterGroups();
+    moved = valueSlotsMoved() || moved;
+    moved = refreshOwnDisplays() || moved;
+
+    if (moved)
+    {
+        stillTicks = 0;
+        setRefreshRate(design->getRefreshRate());
+    }
+    else if (++stillTicks >= design->getRefreshRate())
+    {
+        setRefreshRate(kIdleRefreshHz);
+    }
+}
+
+void Editor::visibilityChanged()
+{
+    if (isVisible())
+    {
+        stillTicks = 0;
+        setRefreshRate(design->getRefreshRate());
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void Editor::setRefreshRate(int hz)
+{
+    if (hz == refreshRate && isTimerRunning())
+        return;
+    refreshRate = hz;
+    startTimerHz(hz);
+}
+
+bool Editor::valueSlotsMoved()
+{
+    const auto* kernel = processor.getKernel();
+    if (kernel == nullptr)
+        return false;
+    bool moved = false;
+    std::size_t at = 0;
+    for (auto* parameter : processor.getParameters()->parameters)
+    {
+        if (parameter == nullptr)
+            continue;
+        const auto index = static_cast<unsigned long>(parameter->index);
+        const unsigned long size = kernel->getValueSlotSize(index);
+        for (unsigned long k = 0; k < size && at < shownValueSlots.size(); ++k, ++at)
+        {
+            const float value = kernel->getValueSlot(index, k);
+            // Any difference counts; NaN compares unequal, which only costs a refresh at full rate.
+            if (!(value == shownValueSlots[at]))
+            {
+                shownValueSlots[at] = value;
+                moved = true;
+            }
+        }
+    }
+    return moved;
 }

@@ -12,6 +12,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,8 +45,15 @@ public:
     Editor(PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
     ~Editor() override;
 
+    // One refresh of the controls, groups, header and undo state. The refresh runs at the design's
+    // rate while anything shown moves (a parameter, a value the engine publishes for display, or a
+    // subclass's own display) and drops to kIdleRefreshHz after a second of stillness; the next
+    // movement brings the full rate back. Hidden, the window is not refreshed at all.
     void timerCallback() override;
+    void visibilityChanged() override;
     void parameterChanged(const juce::String& parameterID, float newValue) override;
+
+    static constexpr int kIdleRefreshHz = 10;
 
     void onPresetDirectorySelected(PresetDirectory* directory) override;
     void onPresetSelected(Preset* preset) override;
@@ -79,6 +87,9 @@ public:
     PresetManager* getPresetManager() { return presetManager; }
 
 protected:
+    // Refreshes the subclass's own live displays on each tick; returns whether any of them moved.
+    virtual bool refreshOwnDisplays() { return false; }
+
     void initParameterGroups();
     void updateParameters();
     void updateAllParameterGroups();
@@ -100,4 +111,16 @@ protected:
     // ask the design for fresh lists there.
     std::vector<ParameterGroup*> parameterGroups;
     std::vector<MutableGroup*> mutableGroups;
+
+private:
+    void setRefreshRate(int hz);
+    // Whether any value the engine publishes for display changed since the last look.
+    bool valueSlotsMoved();
+
+    // Raised by parameterChanged on any thread, taken by the timer.
+    std::atomic<bool> parametersMoved{true};
+    // The values of the engine's display slots as last seen, in parameter order.
+    std::vector<float> shownValueSlots;
+    int stillTicks = 0;
+    int refreshRate = 0;
 };

@@ -1,5 +1,8 @@
 #include "Common/Math/SignalProcessing.h"
 
+#include "Common/Math/ElementMath.h"
+#include "Common/Math/VectorClones.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -14,21 +17,10 @@
 // because every element is read before it is written at the same index; the compilers' alias checks
 // accept that case and keep the vector path.
 
-// The per-element loops are written for GCC's vectoriser. On x86-64 the hottest of them also get an
-// AVX2 build that the loader picks on machines that have it: twice the lanes, and the same results,
-// since AVX2 brings no fused multiply-add and every lane still rounds each operation on its own.
-// ThreadSanitizer instruments the clones' resolver, which the loader runs before the sanitizer's
-// runtime is up: such builds keep the single build of each loop.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define BRIMVALE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BRIMVALE_VECTOR_CLONES
-#endif
-
 namespace
 {
-constexpr std::uint32_t kSignBit = 0x80000000u;
-constexpr std::uint32_t kMagnitudeBits = 0x7fffffffu;
+using namespace ElementMath;
+
 // Bit pattern of 2^23: every float at or above this magnitude is already an integer.
 constexpr std::uint32_t kTwoPow23Bits = 0x4b000000u;
 
@@ -56,25 +48,6 @@ inline float roundFloat(float x)
     const float rounded = (magnitude + 8388608.0f) - 8388608.0f;
     const std::uint32_t signedBits = std::bit_cast<std::uint32_t>(rounded) | (bits & kSignBit);
     return std::bit_cast<float>((signedBits & small) | (bits & ~small));
-}
-
-// Bitwise select: a where mask is all ones, b where it is 0. Selecting through integers instead of a
-// float ?: keeps GCC's vectoriser willing when the arms hold float arithmetic.
-inline float selectBits(std::uint32_t mask, float a, float b)
-{
-    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
-                                (std::bit_cast<std::uint32_t>(b) & ~mask));
-}
-
-inline std::uint32_t maskIf(bool condition)
-{
-    return condition ? ~0u : 0u;
-}
-
-// 2^n for integral n in -126 ... 127, written straight into the exponent field.
-inline float powerOfTwo(std::int32_t n)
-{
-    return std::bit_cast<float>(static_cast<std::uint32_t>(n + 127) << 23);
 }
 
 // e^x within 1 ulp, vectorisable (the library's expf is a call per element). Range reduction
@@ -132,22 +105,6 @@ inline float tanhFloat(float x)
 // cos on |r| <= pi/4, chosen and signed by the octant. Larger, infinite and NaN inputs give a
 // meaningless value here and are redone by the library (trigonometry() below).
 constexpr float kTrigVectorLimit = 8192.0f;
-
-inline float sinPolynomial(float r, float z)
-{
-    float p = -1.9515295891e-4f;
-    p = p * z + 8.3321608736e-3f;
-    p = p * z - 1.6666654611e-1f;
-    return p * z * r + r;
-}
-
-inline float cosPolynomial(float z)
-{
-    float p = 2.443315711809948e-5f;
-    p = p * z - 1.388731625493765e-3f;
-    p = p * z + 4.166664568298827e-2f;
-    return p * z * z - 0.5f * z + 1.0f;
-}
 
 template <bool cosine> inline float trigFloat(float x)
 {

@@ -6,14 +6,13 @@
 // and, per output channel, its peak and mean absolute value. The optimised GCC build must match the
 // hash. Other builds (sanitizers at another optimisation level, another compiler) may round a
 // library call or a vector tail differently without a fault; they compare the peaks and means
-// within 1e-6 of full scale instead, and say so.
+// within 1e-6 of full scale instead, and say so. The kick runs its exact arithmetic here; its fast
+// arithmetic, the plug-in's own, is held against the exact one in KickArithmeticTests.cpp.
 //
 // To store new references after an intended change of the sound:
 //   BRIMVALE_WRITE_REFERENCE_RENDERS=/path/to/ReferenceRenders.txt
 //       brimvale_plugin_tests --gtest_filter='ReferenceRenders.*'
-#include "Basics/PluginProcessor.h"
-#include "Preset/PresetManager.h"
-#include "ProcessorTestSupport.h"
+#include "ScriptedRender.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +35,8 @@
 
 namespace
 {
-using processortest::makeProcessor;
-
-constexpr double kSampleRate = 48000.0;
-constexpr int kRenderLength = 48000;
-constexpr int kChannels = 4; // main output L/R, Output 2 L/R
+using scriptedrender::kChannels;
+using scriptedrender::kRenderLength;
 constexpr double kTolerance = 1.0e-6;
 
 struct Fingerprint
@@ -50,156 +46,34 @@ struct Fingerprint
     std::array<double, kChannels> meanAbs{};
 };
 
-// A transport that the render moves, stops and jumps.
-class ScriptedPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-
-    void set(double ppq, bool playing, int64_t sample)
-    {
-        info = PositionInfo{};
-        info.setBpm(128.0);
-        info.setTimeSignature(TimeSignature{4, 4});
-        info.setTimeInSamples(sample);
-        info.setTimeInSeconds(static_cast<double>(sample) / kSampleRate);
-        info.setPpqPosition(ppq);
-        info.setPpqPositionOfLastBarStart(std::floor(ppq / 4.0) * 4.0);
-        info.setIsPlaying(playing);
-        info.setIsLooping(false);
-    }
-
-private:
-    PositionInfo info;
-};
-
-// Stereo input: noise from a fixed generator over two tones, different per channel.
-float inputSample(uint32_t& state, int channel, int64_t i)
-{
-    state = state * 1664525u + 1013904223u;
-    const float noise = static_cast<float>(state >> 8) * (1.0f / 16777216.0f) - 0.5f;
-    const double frequency = channel == 0 ? 110.0 : 165.0;
-    const auto tone = static_cast<float>(
-        std::sin(2.0 * 3.141592653589793 * frequency * static_cast<double>(i) / kSampleRate));
-    return 0.3f * noise + 0.4f * tone;
-}
-
-void setHostValue(PluginProcessor& processor, const juce::String& id, float normalised)
-{
-    auto* parameter = processor.getValueTreeState().getParameter(id);
-    ASSERT_NE(parameter, nullptr) << id.toStdString();
-    parameter->setValueNotifyingHost(normalised);
-}
-
-// One case: the preset, then 1 s of input with events at fixed times. Changes apply at the first
-// block that starts at or after their time; notes land at their exact sample.
+// One case: the scripted render, fingerprinted.
 Fingerprint render(const juce::String& presetName, int blockSize)
 {
     Fingerprint result;
-    auto processor = makeProcessor();
-    EXPECT_NE(processor, nullptr);
-    if (processor == nullptr)
-        return result;
-    EXPECT_TRUE(processor->getPresetManager()->setPreset(presetName, true)) << presetName.toStdString();
-    setHostValue(*processor, "MidiNotes", 1.0f);
-
-    ScriptedPlayHead playHead;
-    processor->setPlayHead(&playHead);
-    processor->setRateAndBufferSizeDetails(kSampleRate, blockSize);
-    processor->prepareToPlay(kSampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer(kChannels, blockSize);
-    juce::MidiBuffer midi;
-    uint32_t noiseState[2] = {1u, 977u};
-    const int64_t notes[][3] = {{5000, 0x90, 100}, {8000, 0x80, 0},    {21111, 0x90, 64},
-                                {24111, 0x80, 0},  {40000, 0x90, 127}, {43001, 0x80, 0}};
-
-    double ppq = 0.0;
-    bool playing = true;
-    auto at = [blockSize](int64_t start, double seconds)
-    {
-        const auto time = static_cast<int64_t>(seconds * kSampleRate);
-        return start <= time && time < start + blockSize;
-    };
-
     uint64_t hash = 1469598103934665603ull; // FNV-1a
     std::array<double, kChannels> sumAbs{};
-    for (int64_t start = 0; start < kRenderLength; start += blockSize)
-    {
-        const int n = static_cast<int>(std::min<int64_t>(blockSize, kRenderLength - start));
-        // Automation, a Trigger press and transport changes.
-        if (at(start, 0.15))
-            setHostValue(*processor, "KickTune", 0.8f);
-        if (at(start, 0.30))
-            ppq += 2.37; // jump forward in the song
-        if (at(start, 0.45))
-        {
-            setHostValue(*processor, "CompressorThreshold", 0.2f);
-            setHostValue(*processor, "GhostMode",
-                         processor->getValueTreeState().getParameter("GhostMode")->getValue() > 0.5f ? 0.0f
-                                                                                                     : 1.0f);
-        }
-        if (at(start, 0.55))
-            playing = false;
-        if (at(start, 0.62))
-        {
-            playing = true;
-            ppq = 8.0; // restart at bar 3
-        }
-        if (at(start, 0.70))
-            setHostValue(*processor, "Trigger", 1.0f);
-        if (at(start, 0.72))
-            setHostValue(*processor, "Trigger", 0.0f);
-        if (at(start, 0.80))
-        {
-            setHostValue(*processor, "StepsPerBeat", 1.0f);
-            setHostValue(*processor, "CompressorRelease", 0.7f);
-            setHostValue(*processor, "KickDecay", 0.3f);
-        }
-        playHead.set(ppq, playing, start);
-
-        midi.clear();
-        for (const auto& note : notes)
-        {
-            if (note[0] >= start && note[0] < start + n)
-                midi.addEvent(juce::MidiMessage(static_cast<int>(note[1]), 36, static_cast<int>(note[2])),
-                              static_cast<int>(note[0] - start));
-        }
-
-        buffer.setSize(kChannels, n, false, false, true);
-        buffer.clear();
-        for (int c = 0; c < 2; ++c)
-        {
-            float* channel = buffer.getWritePointer(c);
-            for (int i = 0; i < n; ++i)
-                channel[i] = inputSample(noiseState[c], c, start + i);
-        }
-
-        processor->processBlock(buffer, midi);
-
-        for (int c = 0; c < kChannels; ++c)
-        {
-            const float* channel = buffer.getReadPointer(c);
-            for (int i = 0; i < n; ++i)
-            {
-                uint32_t bits = 0;
-                std::memcpy(&bits, &channel[i], sizeof bits);
-                for (int byte = 0; byte < 4; ++byte)
-                {
-                    hash ^= (bits >> (8 * byte)) & 0xffu;
-                    hash *= 1099511628211ull;
-                }
-                const double magnitude = std::fabs(static_cast<double>(channel[i]));
-                result.peak[static_cast<std::size_t>(c)] =
-                    std::max(result.peak[static_cast<std::size_t>(c)], magnitude);
-                sumAbs[static_cast<std::size_t>(c)] += magnitude;
-            }
-        }
-        if (playing)
-            ppq += static_cast<double>(n) * 128.0 / (60.0 * kSampleRate);
-    }
-    processor->setPlayHead(nullptr);
-
+    scriptedrender::render(presetName, blockSize,
+                           [&](const juce::AudioBuffer<float>& buffer, int64_t, int n)
+                           {
+                               for (int c = 0; c < kChannels; ++c)
+                               {
+                                   const float* channel = buffer.getReadPointer(c);
+                                   for (int i = 0; i < n; ++i)
+                                   {
+                                       uint32_t bits = 0;
+                                       std::memcpy(&bits, &channel[i], sizeof bits);
+                                       for (int byte = 0; byte < 4; ++byte)
+                                       {
+                                           hash ^= (bits >> (8 * byte)) & 0xffu;
+                                           hash *= 1099511628211ull;
+                                       }
+                                       const double magnitude = std::fabs(static_cast<double>(channel[i]));
+                                       result.peak[static_cast<std::size_t>(c)] =
+                                           std::max(result.peak[static_cast<std::size_t>(c)], magnitude);
+                                       sumAbs[static_cast<std::size_t>(c)] += magnitude;
+                                   }
+                               }
+                           });
     result.hash = hash;
     for (std::size_t c = 0; c < kChannels; ++c)
         result.meanAbs[c] = sumAbs[c] / kRenderLength;
@@ -264,16 +138,10 @@ TEST(ReferenceRenders, EveryPresetAtSmallAndLargeBlocksSoundsAsBefore)
     const auto references = readReferences(BRIMVALE_REFERENCE_RENDERS);
     const char* writePath = std::getenv("BRIMVALE_WRITE_REFERENCE_RENDERS");
 
-    std::vector<juce::String> presetNames;
-    {
-        auto catalogue = makeProcessor();
-        ASSERT_NE(catalogue, nullptr);
-        for (auto* preset : catalogue->getPresetManager()->presets)
-        {
-            if (!preset->isUser())
-                presetNames.push_back(preset->name);
-        }
-    }
+    // The stored renders are those of the kick's exact arithmetic.
+    const scriptedrender::KickArithmeticScope exact(AnalogKick::Arithmetic::Exact);
+
+    const auto presetNames = scriptedrender::builtInPresets();
     ASSERT_EQ(presetNames.size(), 31u); // DEFAULT and the factory presets
 
     std::vector<std::string> written;

@@ -150,7 +150,8 @@ void StepSequencerContainer::attach(juce::AudioProcessorValueTreeState& state)
 
 void StepSequencerContainer::update()
 {
-    UIContainer::update();
+    // Each step repaints itself when its value or its flash changes; repainting the whole sequencer
+    // here would redraw all sixteen steps on every refresh of an idle window.
     for (auto& step : steps)
         step->update();
 }
