@@ -5,6 +5,7 @@
 #include "Common/DSPKernel.h"
 #include "Preset/PresetManagerDelegate.h"
 #include "ProductInfo.h"
+#include "StandaloneTransport.h"
 #include "TransportTracker.h"
 
 #include <atomic>
@@ -106,6 +107,11 @@ public:
     // `numSamples` samples and copies the block's timeline into the kernel. Hosts that report
     // sparsely or round their position are carried onto a continuous timeline (TransportTracker).
     void checkTransport(uint64_t numSamples);
+    // The same from a report the caller has (none: the host gave no position).
+    void checkTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report, uint64_t numSamples);
+    // The processor's own play head when it runs as the Standalone (no host gives it a transport
+    // there); null in the plug-in formats.
+    StandaloneTransport* getStandaloneTransport() { return standaloneTransport.get(); }
     bool undo();
     bool redo();
 
@@ -139,6 +145,9 @@ private:
     // Delivers the slice's MIDI, then its audio in pieces of at most maximumSliceLength samples,
     // cut where the host's timeline changes inside the block.
     void processSlice(juce::AudioBuffer<float>& buffer, const MidiEventBlock& slice);
+    // One block (or, in the Standalone, one stretch of a block) on the transport `report` gives.
+    void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                     const juce::Optional<juce::AudioPlayHead::PositionInfo>& report);
     void setKernelTimeline(const TransportTracker::Timeline& timeline);
     // The kernel's clear() resets audio state that the audio thread is using, so a clear asked
     // for on another thread waits for the start of the next block (or the next prepareToPlay).
@@ -160,6 +169,7 @@ private:
     std::atomic<bool> clearPending{false};
     // Audio thread only (and prepareToPlay, while audio is stopped).
     TransportTracker transport;
+    std::unique_ptr<StandaloneTransport> standaloneTransport;
     std::unique_ptr<juce::PropertiesFile> appProperties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
