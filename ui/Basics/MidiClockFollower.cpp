@@ -132,12 +132,17 @@ void MidiClockFollower::addTick(int64_t count, double sample)
 {
     if (size >= ticksBeforeOutliers && fitPeriod > 0.0)
     {
-        const double predicted = fitSample + static_cast<double>(count - fitCount) * fitPeriod;
-        if (std::abs(sample - predicted) > outlierSamples)
+        const double residual = sample - (fitSample + static_cast<double>(count - fitCount) * fitPeriod);
+        // A sender noisier than USB's millisecond widens the band it may wander in.
+        const double band = std::max(outlierSamples, 4.0 * std::sqrt(residualSquares));
+        if (std::abs(residual) > band)
         {
-            // Two ticks off the line in a row: the tempo has changed. The fit starts again from
-            // the first of them.
-            if (++outliersInARow >= 2)
+            // Two ticks off the line in a row, on the same side: the tempo has changed. The fit
+            // starts again from the first of them.
+            const bool sameSide = outliersInARow > 0 && (residual > 0.0) == (lastOutlier > 0.0);
+            outliersInARow = sameSide ? outliersInARow + 1 : 1;
+            lastOutlier = residual;
+            if (outliersInARow >= 2)
             {
                 first = (first + size - 1) % window;
                 size = 1;
@@ -145,7 +150,10 @@ void MidiClockFollower::addTick(int64_t count, double sample)
             }
         }
         else
+        {
             outliersInARow = 0;
+            residualSquares += 0.05 * (residual * residual - residualSquares);
+        }
     }
 
     if (size == window)

@@ -86,6 +86,9 @@ private:
     int first = 0;
     int size = 0;
     int outliersInARow = 0;
+    double lastOutlier = 0.0;
+    // The mean square distance of the ticks from the fitted line (samples squared).
+    double residualSquares = 0.0;
     int64_t clockCount = 0;
     double lastTickSample = 0.0;
     bool tickSeen = false;
