@@ -37,17 +37,17 @@ void MidiClockFollower::reset()
     outRate = 0.0;
 }
 
-bool MidiClockFollower::isClockMessage(const uint8_t* data, int size)
+bool MidiClockFollower::isClockMessage(const uint8_t* data, int byteCount)
 {
-    if (data == nullptr || size < 1)
+    if (data == nullptr || byteCount < 1)
         return false;
     const auto status = data[0];
     return status == 0xf8 || status == 0xfa || status == 0xfb || status == 0xfc || status == 0xf2;
 }
 
-bool MidiClockFollower::handleMessage(const uint8_t* data, int size, int64_t sample)
+bool MidiClockFollower::handleMessage(const uint8_t* data, int byteCount, int64_t sample)
 {
-    if (data == nullptr || size < 1)
+    if (data == nullptr || byteCount < 1)
         return false;
     switch (data[0])
     {
@@ -93,7 +93,7 @@ bool MidiClockFollower::handleMessage(const uint8_t* data, int size, int64_t sam
     case 0xf2:
     {
         // Two 7-bit data bytes; anything else is not a pointer.
-        if (size != 3 || data[1] > 0x7f || data[2] > 0x7f)
+        if (byteCount != 3 || data[1] > 0x7f || data[2] > 0x7f)
             return false;
         const int sixteenths = data[1] | (data[2] << 7);
         songTicks = static_cast<double>(sixteenths * ticksPerSixteenth);

@@ -45,11 +45,11 @@ public:
     void reset();
 
     // Whether the message is one of the clock's (they belong to the follower, not to note handling).
-    static bool isClockMessage(const uint8_t* data, int size);
+    static bool isClockMessage(const uint8_t* data, int byteCount);
 
     // Takes one clock message (its raw bytes) at `sample`. True when the transport starts, stops or
     // moves at it.
-    bool handleMessage(const uint8_t* data, int size, int64_t sample);
+    bool handleMessage(const uint8_t* data, int byteCount, int64_t sample);
     // Stops the transport when the ticks have been missing for longer than lossSeconds at `sample`.
     // True when it stopped here.
     bool checkLoss(int64_t sample);

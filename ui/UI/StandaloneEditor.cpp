@@ -1,9 +1,9 @@
 #include "StandaloneEditor.h"
 
-StandaloneEditor::StandaloneEditor(juce::AudioProcessor& processor, juce::AudioProcessorEditor* editorToWrap,
+StandaloneEditor::StandaloneEditor(juce::AudioProcessor& owner, juce::AudioProcessorEditor* editorToWrap,
                                    StandaloneTransport& transport,
                                    const juce::PropertiesFile::Options& settingsOptions)
-    : juce::AudioProcessorEditor(processor), bar(transport, settingsOptions), editor(editorToWrap)
+    : juce::AudioProcessorEditor(owner), bar(transport, settingsOptions), editor(editorToWrap)
 {
     addAndMakeVisible(bar);
     addAndMakeVisible(*editor);

@@ -12,7 +12,7 @@ class StandaloneEditor : public juce::AudioProcessorEditor
 {
 public:
     // Takes ownership of `editorToWrap`, the editor the plug-in formats show.
-    StandaloneEditor(juce::AudioProcessor& processor, juce::AudioProcessorEditor* editorToWrap,
+    StandaloneEditor(juce::AudioProcessor& owner, juce::AudioProcessorEditor* editorToWrap,
                      StandaloneTransport& transport, const juce::PropertiesFile::Options& settingsOptions);
     ~StandaloneEditor() override;
 

@@ -266,7 +266,9 @@ TEST(StandaloneTransport, TapTempoAveragesTheLastTapsAndRestartsAfterAPause)
             bpm = tapper.tap(now += interval);
         ASSERT_EQ(bpm.has_value(), c.bpm.has_value()) << c.what;
         if (bpm)
+        {
             EXPECT_NEAR(*bpm, *c.bpm, 1.0e-9) << c.what;
+        }
     }
 }
 
@@ -452,7 +454,9 @@ TEST(StandaloneTransport, BadClockInputNeitherCrashesNorBursts)
         EXPECT_LE(kicks.size(), c.mostKicks) << c.what;
         // No two kicks closer than a sixteenth note at the fastest tempo the transport offers.
         if (kicks.size() > 1)
+        {
             EXPECT_GE(shortestGap(kicks), static_cast<int64_t>(60.0 / 300.0 / 4.0 * kSampleRate)) << c.what;
+        }
     }
 }
 
