@@ -27,13 +27,13 @@ juce::AudioProcessor::BusesProperties BrimvaleProcessor::makeBuses()
 juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
 {
     auto* editor = createBrimvaleEditor(*this);
-    auto* transport = getStandaloneTransport();
-    if (transport == nullptr)
+    auto* standalone = getStandaloneTransport();
+    if (standalone == nullptr)
         return editor;
     // The Standalone's transport settings sit beside the product's own settings, in a file of their own.
     auto options = PresetManager::getSettingsFileOptions(getProductInfo());
     options.applicationName += " Standalone";
-    return new StandaloneEditor(*this, editor, *transport, options);
+    return new StandaloneEditor(*this, editor, *standalone, options);
 }
 
 // The creation function that JUCE's plug-in client calls for every new instance.

@@ -13,11 +13,10 @@ namespace
 // A processor as the Standalone builds it (the wrapper type is read when it is made).
 std::unique_ptr<BrimvaleProcessor> makeStandaloneProcessor()
 {
-    const auto previous = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     auto processor = std::make_unique<BrimvaleProcessor>(new KorvenBrimvaleDSPKernel(), brimvaleProduct(),
                                                          nullptr, BrimvaleProcessor::makeBuses());
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     return processor;
 }
 

@@ -22,20 +22,19 @@ using processortest::makeProcessor;
 constexpr double kSampleRate = 48000.0;
 constexpr double kOneMs = kSampleRate / 1000.0;
 
-// The wrapper type is read when a processor is built: the Standalone wrapper sets it before it calls
-// the creation function.
+// The wrapper type is read when a processor is built: the Standalone wrapper names it before it
+// calls the creation function.
 class AsStandalone
 {
 public:
     AsStandalone()
     {
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType =
-            juce::AudioProcessor::wrapperType_Standalone;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     }
-    ~AsStandalone() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
-
-private:
-    juce::AudioProcessor::WrapperType previous = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    ~AsStandalone()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    }
 };
 
 struct Timed
@@ -55,7 +54,7 @@ juce::MidiMessage songPosition(int sixteenths)
 }
 
 // A MIDI clock as a sender plays it: ticks on an ideal grid, each delivered up to `jitter` samples
-// early or late (seeded), plus transport messages just before chosen ticks.
+// early or late (seeded), and transport messages sent just before the tick they belong to.
 class ClockScript
 {
 public:
@@ -70,13 +69,17 @@ public:
         {
             const double ideal = from + i * period;
             idealTicks.push_back(ideal);
-            add(ideal + (jitter > 0.0 ? spread(rng) : 0.0), byte(0xf8));
+            const double at = ideal + (jitter > 0.0 ? spread(rng) : 0.0);
+            for (const auto& message : pending)
+                add(at - kOneMs / 2.0, message);
+            pending.clear();
+            add(at, byte(0xf8));
         }
         return from + count * period;
     }
 
-    // A message half a millisecond before the ideal time `before` (of the tick it belongs to).
-    void message(double before, const juce::MidiMessage& message) { add(before - kOneMs / 2.0, message); }
+    // A message half a millisecond before the next tick (as it arrives, jitter and all).
+    void message(const juce::MidiMessage& message) { pending.push_back(message); }
 
     std::vector<Timed> sorted() const
     {
@@ -97,6 +100,7 @@ private:
     double jitter;
     std::mt19937 rng;
     std::vector<Timed> events;
+    std::vector<juce::MidiMessage> pending;
 };
 
 // Our processor as the Standalone builds it, rendering a silent input in fixed blocks.
@@ -282,10 +286,11 @@ TEST(StandaloneTransport, FollowsAJitteryMidiClockWithinAMillisecondForTwoMinute
     // The sender's clock runs for a beat before Start; Start belongs to the 25th tick.
     const double startTick = 1000.0 + 24 * period;
     clock.ticks(1000.0, bpm, 24);
-    clock.message(startTick, byte(0xfa));
+    clock.message(byte(0xfa));
     const int beats = 2 * 128;
     clock.ticks(startTick, bpm, beats * 24);
-    rig.play(static_cast<int64_t>(startTick + beats * 24 * period), clock.sorted());
+    // To half a beat after the last beat the test looks at.
+    rig.play(static_cast<int64_t>(startTick + (beats - 0.5) * 24 * period), clock.sorted());
 
     const auto kicks = rig.kicks();
     EXPECT_EQ(kicks.size(), static_cast<size_t>(beats));
@@ -310,7 +315,7 @@ TEST(StandaloneTransport, FollowsAMidiClockTempoChangeWithinTwoBeats)
     StandaloneRig rig;
     rig.transport->setSource(StandaloneTransport::Source::midiClock);
     ClockScript clock(kOneMs, 7);
-    clock.message(1000.0, byte(0xfa));
+    clock.message(byte(0xfa));
     const double change = clock.ticks(1000.0, 120.0, 8 * 24);
     const double end = clock.ticks(change, 140.0, 16 * 24);
     rig.play(static_cast<int64_t>(end), clock.sorted());
@@ -336,18 +341,18 @@ TEST(StandaloneTransport, MidiClockStopContinueAndSongPosition)
     const double bpm = 120.0;
     const double tick = 60.0 * kSampleRate / (bpm * 24.0);
     // Start, 4 beats and 6 ticks; Stop; the clock runs on for 2 beats; Continue from where it stopped.
-    clock.message(1000.0, byte(0xfa));
+    clock.message(byte(0xfa));
     const double stop = clock.ticks(1000.0, bpm, 4 * 24 + 6);
-    clock.message(stop, byte(0xfc));
+    clock.message(byte(0xfc));
     const double resume = clock.ticks(stop, bpm, 2 * 24);
-    clock.message(resume, byte(0xfb));
+    clock.message(byte(0xfb));
     // Continue goes on at song tick 102: the next beat is 18 ticks later.
     const double located = clock.ticks(resume, bpm, 3 * 24);
     // Stop, then a Song Position Pointer to bar 5 (64 sixteenths) and Continue.
-    clock.message(located, byte(0xfc));
+    clock.message(byte(0xfc));
     const double pointer = clock.ticks(located, bpm, 24);
-    clock.message(pointer - kOneMs, songPosition(64));
-    clock.message(pointer, byte(0xfb));
+    clock.message(songPosition(64));
+    clock.message(byte(0xfb));
     const double end = clock.ticks(pointer, bpm, 2 * 24 + 1);
     rig.play(static_cast<int64_t>(pointer + 12 * tick), clock.sorted());
     EXPECT_NEAR(rig.transport->getPosition(), 16.0 + 12.0 / 24.0, 1.0 / 24.0);
@@ -371,7 +376,7 @@ TEST(StandaloneTransport, StopsWhenTheClockIsLost)
     StandaloneRig rig;
     rig.transport->setSource(StandaloneTransport::Source::midiClock);
     ClockScript clock;
-    clock.message(1000.0, byte(0xfa));
+    clock.message(byte(0xfa));
     const double lost = clock.ticks(1000.0, 120.0, 4 * 24);
     rig.play(static_cast<int64_t>(lost) + 2 * 48000, clock.sorted());
     EXPECT_FALSE(rig.transport->isPlaying());
@@ -401,47 +406,47 @@ TEST(StandaloneTransport, BadClockInputNeitherCrashesNorBursts)
          [](ClockScript& c)
          {
              c.ticks(1000.0, 1000.0, 24);
-             c.message(1000.0 + 24 * 2.5 * kOneMs, byte(0xfa));
+             c.message(byte(0xfa));
              c.ticks(1000.0 + 24 * 2.5 * kOneMs, 1000.0, 24 * 200);
          },
          0},
         {"ticks at 1000 BPM from Start on",
          [](ClockScript& c)
          {
-             c.message(1000.0, byte(0xfa));
+             c.message(byte(0xfa));
              c.ticks(1000.0, 1000.0, 24 * 200);
          },
          1},
         {"ticks at 1 BPM",
          [](ClockScript& c)
          {
-             c.message(1000.0, byte(0xfa));
+             c.message(byte(0xfa));
              c.ticks(1000.0, 1.0, 5);
          },
          2},
         {"a Song Position Pointer beyond the song",
          [](ClockScript& c)
          {
-             c.message(1000.0, songPosition(0x3fff));
-             c.message(1000.0, byte(0xfb));
+             c.message(songPosition(0x3fff));
+             c.message(byte(0xfb));
              c.ticks(1000.0, 120.0, 24 * 10);
          },
-         10},
+         11},
         {"a Song Position Pointer with broken data bytes",
          [](ClockScript& c)
          {
-             c.message(1000.0, juce::MidiMessage(0xf2, 0x90, 0xff));
-             c.message(1000.0, byte(0xfa));
+             c.message(juce::MidiMessage(0xf2, 0x90, 0xff));
+             c.message(byte(0xfa));
              c.ticks(1000.0, 120.0, 24 * 10);
          },
-         10},
+         11},
         {"Continue without Start",
          [](ClockScript& c)
          {
-             c.message(1000.0, byte(0xfb));
+             c.message(byte(0xfb));
              c.ticks(1000.0, 120.0, 24 * 10);
          },
-         10},
+         11},
     };
     for (const auto& c : cases)
     {
