@@ -5,6 +5,7 @@
 #include "Basics/StandaloneTransport.h"
 #include "Basics/TapTempo.h"
 #include "ProcessorTestSupport.h"
+#include "RealtimeProbe.h"
 #include "RecordingProcessor.h"
 
 #include <gtest/gtest.h>
@@ -488,4 +489,49 @@ TEST(StandaloneTransport, ClockMessagesNeverReachNoteHandling)
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0].status, 0x90);
     }
+}
+
+TEST(StandaloneTransport, FollowsTheClockWithoutAllocatingOrLocking)
+{
+    StandaloneRig rig;
+    // Warm up on the internal transport, then follow a clock through every kind of message.
+    rig.transport->getInternal().play();
+    rig.play(4096);
+    rig.transport->setSource(StandaloneTransport::Source::midiClock);
+
+    ClockScript clock(kOneMs, 3);
+    const double from = static_cast<double>(rig.now) + 1000.0;
+    clock.message(byte(0xfa));
+    const double stop = clock.ticks(from, 128.0, 2 * 24);
+    clock.message(byte(0xfc));
+    const double pointer = clock.ticks(stop, 128.0, 12);
+    clock.message(songPosition(64));
+    clock.message(byte(0xfb));
+    clock.ticks(pointer, 128.0, 2 * 24);
+    const auto events = clock.sorted();
+
+    // The blocks and their MIDI are made before the probe watches.
+    const int blocks = 120;
+    std::vector<juce::MidiBuffer> midi(blocks);
+    for (const auto& event : events)
+    {
+        const auto block = (event.sample - rig.now) / rig.block;
+        if (block >= 0 && block < blocks)
+            midi[static_cast<size_t>(block)].addEvent(event.message,
+                                                      static_cast<int>((event.sample - rig.now) % rig.block));
+    }
+    const int channels =
+        std::max(rig.processor->getTotalNumInputChannels(), rig.processor->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer(channels, rig.block);
+
+    RealtimeProbe::Counts counts;
+    {
+        RealtimeProbe::Scope probe(counts);
+        for (auto& blockMidi : midi)
+            rig.processor->processBlock(buffer, blockMidi);
+    }
+    EXPECT_EQ(counts.allocations, 0);
+    EXPECT_EQ(counts.frees, 0);
+    EXPECT_EQ(counts.mutexLocks, 0);
+    EXPECT_TRUE(rig.transport->isPlaying());
 }
