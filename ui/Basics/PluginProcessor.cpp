@@ -167,14 +167,14 @@ const juce::String PluginProcessor::getName() const
     return product.name;
 }
 
-void PluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
+void PluginProcessor::prepareToPlay(double sampleRate, int)
 {
     const int channels = getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0;
     kernel->init(channels, sampleRate);
     kernel->setup();
     transport.prepare(sampleRate);
     if (standaloneTransport != nullptr)
-        standaloneTransport->prepare(sampleRate, maximumBlockSize);
+        standaloneTransport->prepare(sampleRate);
     applyPendingClear();
 }
 

@@ -5,7 +5,7 @@ StandaloneTransport::StandaloneTransport()
     stretchMidi.ensureSize(4096);
 }
 
-void StandaloneTransport::prepare(double newSampleRate, int)
+void StandaloneTransport::prepare(double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     internal.prepare(sampleRate);

@@ -33,7 +33,7 @@ public:
 
     StandaloneTransport();
 
-    void prepare(double sampleRate, int maximumBlockSize);
+    void prepare(double sampleRate);
 
     InternalTransport& getInternal() { return internal; }
     void setSource(Source newSource) { source.store(newSource, std::memory_order_relaxed); }
