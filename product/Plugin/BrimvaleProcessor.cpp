@@ -6,6 +6,7 @@
 #include "BrimvaleFactoryPresets.h"
 #include "KorvenBrimvaleDSPKernel.h"
 #include "Preset/PresetManager.h"
+#include "UI/StandaloneEditor.h"
 
 BrimvaleProcessor::BrimvaleProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo,
                                      PresetManager* ownedPresetManager, const BusesProperties& buses)
@@ -25,7 +26,14 @@ juce::AudioProcessor::BusesProperties BrimvaleProcessor::makeBuses()
 
 juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
 {
-    return createBrimvaleEditor(*this);
+    auto* editor = createBrimvaleEditor(*this);
+    auto* standalone = getStandaloneTransport();
+    if (standalone == nullptr)
+        return editor;
+    // The Standalone's transport settings sit beside the product's own settings, in a file of their own.
+    auto options = PresetManager::getSettingsFileOptions(getProductInfo());
+    options.applicationName += " Standalone";
+    return new StandaloneEditor(*this, editor, *standalone, options);
 }
 
 // The creation function that JUCE's plug-in client calls for every new instance.

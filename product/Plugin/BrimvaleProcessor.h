@@ -14,6 +14,6 @@ public:
     // One input "Main Input" and two outputs, "Main Output" and "Output 2", all stereo.
     static BusesProperties makeBuses();
 
-    // The product's window (BrimvaleDesign, BrimvaleEditor).
+    // The product's window (BrimvaleDesign, BrimvaleEditor); in the Standalone, under its transport bar.
     juce::AudioProcessorEditor* createEditor() override;
 };

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the Standalone application on the (virtual) display this script is started on, waits for
-# its window, takes a screenshot of the whole screen and checks the window is up and drawn.
+# its window, takes a screenshot of the whole screen and checks the window is up and drawn, with
+# its transport bar.
 # Usage: standalone_screenshot.sh <standalone executable> <png to write>
 set -u
 app="$1"
@@ -34,3 +35,9 @@ xwininfo_found=$i
 colours=$(convert "$png" -format %k info:)
 echo "screenshot $png with $colours colours"
 [ "$colours" -gt 50 ] || { echo "the screenshot is blank"; exit 1; }
+# The transport bar above the editor: its background (the window's background darkened, 20/20/20)
+# covers a strip the width of the window. The plug-in's own window has no such strip.
+bar=$(convert "$png" -fill black +opaque "srgb(20,20,20)" -fill white -opaque "srgb(20,20,20)" \
+    -format "%[fx:round(mean*w*h)]" info:)
+echo "transport bar pixels: $bar"
+[ "$bar" -gt 5000 ] || { echo "no transport bar in the Standalone's window"; exit 1; }

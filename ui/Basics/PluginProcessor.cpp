@@ -101,6 +101,9 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo
     if (presetManager != nullptr)
         presetManager->init(this, kernel.get(), parameters.copyState().createCopy());
 
+    if (wrapperType == wrapperType_Standalone)
+        standaloneTransport = std::make_unique<StandaloneTransport>();
+
     setupAppProperties();
     // The one pending sort reads the settings file (the favorites): it runs here, on the message
     // thread, and never at the first audio block, where file I/O could stall the host's audio.
@@ -172,6 +175,8 @@ void PluginProcessor::prepareToPlay(double sampleRate, int)
     kernel->init(channels, sampleRate);
     kernel->setup();
     transport.prepare(sampleRate);
+    if (standaloneTransport != nullptr)
+        standaloneTransport->prepare(sampleRate);
     applyPendingClear();
 }
 
@@ -191,8 +196,24 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         presetManager->sortPresets();
     applyPendingClear();
 
+    if (standaloneTransport != nullptr)
+    {
+        standaloneTransport->processBlock(buffer, midi,
+                                          [this](juce::AudioBuffer<float>& part, juce::MidiBuffer& partMidi,
+                                                 const juce::AudioPlayHead::PositionInfo& report)
+                                          { renderBlock(part, partMidi, report); });
+        return;
+    }
+    auto* host = getPlayHead();
+    renderBlock(buffer, midi,
+                host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>{});
+}
+
+void PluginProcessor::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                  const juce::Optional<juce::AudioPlayHead::PositionInfo>& report)
+{
     const auto numSamples = static_cast<uint64_t>(std::max(buffer.getNumSamples(), 0));
-    checkTransport(numSamples);
+    checkTransport(report, numSamples);
     const auto lastSample = static_cast<int>(numSamples > 0 ? numSamples - 1 : 0);
 
     // Each slice is processed as soon as the next note event closes it: the same order of MIDI and
@@ -259,21 +280,16 @@ void PluginProcessor::processSlice(juce::AudioBuffer<float>& buffer, const MidiE
     }
 }
 
-void PluginProcessor::checkTransport(uint64_t numSamples)
+void PluginProcessor::checkTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report,
+                                     uint64_t numSamples)
 {
     // Tempo and position are passed on as the host reports them, or as the tracker carries them on:
-    // the clock itself stays silent on a tempo or position it cannot use.
+    // the clock itself stays silent on a tempo or position it cannot use. A format whose wrapper
+    // gives the block's timed reports (LV2) has them read whole instead of the play head's one.
     if (transportFeed != nullptr)
-    {
         transport.beginBlock(transportFeed->reports(), numSamples);
-    }
     else
-    {
-        auto* host = getPlayHead();
-        transport.beginBlock(host != nullptr ? host->getPosition()
-                                             : juce::Optional<juce::AudioPlayHead::PositionInfo>{},
-                             numSamples);
-    }
+        transport.beginBlock(report, numSamples);
     setKernelTimeline(transport.atBlockStart());
 }
 

@@ -5,6 +5,7 @@
 #include "Common/DSPKernel.h"
 #include "Preset/PresetManagerDelegate.h"
 #include "ProductInfo.h"
+#include "StandaloneTransport.h"
 #include "TransportFeed.h"
 #include "TransportTracker.h"
 
@@ -107,9 +108,13 @@ public:
     virtual void checkOutMidiEvents(juce::MidiBuffer& midiOut);
 
     // Reads the host's tempo, position, time signature, play state and loop for the next block of
-    // `numSamples` samples and copies the block's timeline into the kernel. Hosts that report
+    // `numSamples` samples (the play head's `report`, none when the host gave no position, or the
+    // format's timed reports) and copies the block's timeline into the kernel. Hosts that report
     // sparsely or round their position are carried onto a continuous timeline (TransportTracker).
-    void checkTransport(uint64_t numSamples);
+    void checkTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report, uint64_t numSamples);
+    // The processor's own play head when it runs as the Standalone (no host gives it a transport
+    // there); null in the plug-in formats.
+    StandaloneTransport* getStandaloneTransport() { return standaloneTransport.get(); }
     bool undo();
     bool redo();
 
@@ -143,6 +148,9 @@ private:
     // Delivers the slice's MIDI, then its audio in pieces of at most maximumSliceLength samples,
     // cut where the host's timeline changes inside the block.
     void processSlice(juce::AudioBuffer<float>& buffer, const MidiEventBlock& slice);
+    // One block (or, in the Standalone, one stretch of a block) on the transport `report` gives.
+    void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                     const juce::Optional<juce::AudioPlayHead::PositionInfo>& report);
     void setKernelTimeline(const TransportTracker::Timeline& timeline);
     // The kernel's clear() resets audio state that the audio thread is using, so a clear asked
     // for on another thread waits for the start of the next block (or the next prepareToPlay).
@@ -167,6 +175,7 @@ private:
     // The block's timed transport reports, when the format's wrapper gives them (LV2); null when the
     // play head is all there is. Owned by the wrapper, which outlives the processor.
     TransportFeed* transportFeed = nullptr;
+    std::unique_ptr<StandaloneTransport> standaloneTransport;
     std::unique_ptr<juce::PropertiesFile> appProperties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)

@@ -1,0 +1,110 @@
+// The Standalone's window: the transport bar above the product's window, what its controls set, and
+// that its settings outlive the window in a settings file of their own.
+
+#include "EditorTestSupport.h"
+
+#include "Basics/StandaloneTransport.h"
+#include "UI/StandaloneEditor.h"
+
+using namespace edtest;
+
+namespace
+{
+// A processor as the Standalone builds it (the wrapper type is read when it is made).
+std::unique_ptr<BrimvaleProcessor> makeStandaloneProcessor()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    auto processor = std::make_unique<BrimvaleProcessor>(new KorvenBrimvaleDSPKernel(), brimvaleProduct(),
+                                                         nullptr, BrimvaleProcessor::makeBuses());
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
+template <typename Child> Child* findChild(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<Child*>(child))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+TEST(StandaloneEditor, TheTransportBarSitsAboveTheWindowInTheStandaloneOnly)
+{
+    PresetProcessor plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> pluginWindow(plugin.createEditor());
+    EXPECT_NE(dynamic_cast<BrimvaleEditor*>(pluginWindow.get()), nullptr);
+
+    auto processor = makeStandaloneProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> window(processor->createEditor());
+    auto* standalone = dynamic_cast<StandaloneEditor*>(window.get());
+    ASSERT_NE(standalone, nullptr);
+    auto& bar = standalone->getTransportBar();
+    auto& editor = standalone->getEditor();
+    EXPECT_EQ(bar.getBounds(), juce::Rectangle<int>(0, 0, editor.getWidth(), TransportBar::preferredHeight));
+    EXPECT_EQ(editor.getY(), TransportBar::preferredHeight);
+    EXPECT_EQ(window->getHeight(), editor.getHeight() + TransportBar::preferredHeight);
+
+    // The editor's own resizing carries the window along.
+    editor.setSize(editor.getWidth() * 3 / 2, editor.getHeight() * 3 / 2);
+    EXPECT_EQ(window->getWidth(), editor.getWidth());
+    EXPECT_EQ(window->getHeight(), editor.getHeight() + TransportBar::preferredHeight);
+
+    const auto image = uitest::snapshot(*window, "standalone-window");
+    EXPECT_GT(uitest::coverage(image, bar.getBounds(), Korven::background.darker(0.4f)), 0.3f);
+}
+
+TEST(StandaloneEditor, PlayTapAndSourceDriveTheTransportAndTheSettingsPersist)
+{
+    // A settings file left by an earlier run must not decide what this test sees.
+    auto options = PresetManager::getSettingsFileOptions(brimvaleProduct());
+    options.applicationName += " Standalone";
+    options.getDefaultFile().deleteFile();
+
+    auto processor = makeStandaloneProcessor();
+    processor->prepareToPlay(48000.0, 512);
+    auto* transport = processor->getStandaloneTransport();
+    ASSERT_NE(transport, nullptr);
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window(processor->createEditor());
+        auto& bar = dynamic_cast<StandaloneEditor&>(*window).getTransportBar();
+        auto* play = findChild<juce::TextButton>(bar);
+        ASSERT_NE(play, nullptr);
+        ASSERT_EQ(play->getButtonText(), "Play");
+
+        // Taps half a second apart: 120 BPM; then a pause and faster taps: 150 BPM.
+        for (const double at : {1.0, 1.5, 2.0, 2.5})
+            bar.tap(at);
+        EXPECT_NEAR(transport->getInternal().getTempo(), 120.0, 1.0e-9);
+        for (const double at : {5.0, 5.4, 5.8})
+            bar.tap(at);
+        EXPECT_NEAR(transport->getInternal().getTempo(), 150.0, 1.0e-9);
+
+        play->triggerClick();
+        uitest::pumpMessages();
+        EXPECT_TRUE(transport->getInternal().isPlaying());
+
+        // Half a second at 150 BPM: bar 1, beat 2.
+        juce::AudioBuffer<float> buffer(4, 480);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 50; ++block)
+            processor->processBlock(buffer, midi);
+        bar.refresh();
+        EXPECT_EQ(bar.positionText(), "1 . 2");
+
+        auto* beats = findChild<juce::ComboBox>(bar);
+        ASSERT_NE(beats, nullptr);
+        beats->setSelectedId(3, juce::sendNotificationSync);
+        EXPECT_EQ(transport->getInternal().getBeatsPerBar(), 3);
+    }
+
+    // A new window (the next start of the Standalone) reads what the last one left.
+    auto next = makeStandaloneProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> window(next->createEditor());
+    EXPECT_NEAR(next->getStandaloneTransport()->getInternal().getTempo(), 150.0, 1.0e-9);
+    EXPECT_EQ(next->getStandaloneTransport()->getInternal().getBeatsPerBar(), 3);
+    // Not in the plug-in's state.
+    juce::MemoryBlock state;
+    next->getStateInformation(state);
+    EXPECT_FALSE(state.toString().contains("transport"));
+}
