@@ -246,18 +246,24 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
             anchor(static_cast<double>(sample), *ppq);
             return;
         }
-        // A position that strays from the timeline by less than one tick of a grid it lies on, while
-        // the host's sample count runs on, is the host's rounding: the exact timeline is kept.
-        if (ppq && hostSampleContinues && std::abs(*ppq - tracked) <= roundingWindow())
-        {
-            roundingSeen = roundingMemory;
-            refine(*ppq, tracked, sample);
-            return;
-        }
         if (estimate.source != Estimate::Source::QuarterNotes && estimate.allows(tracked) &&
             hostSampleContinues)
         {
             anchor(static_cast<double>(sample), tracked);
+            return;
+        }
+        // A position that strays from the timeline by less than one tick of a grid it lies on, while
+        // the host's sample count runs on, is the host's rounding: the exact timeline is kept. A
+        // rounded quarter-note position (a VST3 host's) is rounded down, which narrows where the
+        // exact timeline lies; a bar's beat (an LV2 host's) is rounded to the nearest tick.
+        const bool positioned = ppq || estimate.source == Estimate::Source::BarAndBeat;
+        if (positioned && hostSampleContinues && std::abs(estimate.position - tracked) <= roundingWindow())
+        {
+            roundingSeen = roundingMemory;
+            if (ppq)
+                refine(*ppq, tracked, sample);
+            else
+                anchor(static_cast<double>(sample), tracked);
             return;
         }
         resync(report, estimate, newTempo, sample, hostSampleContinues);
@@ -280,7 +286,11 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
     const double oldRate = rate();
     const double newRate = newTempo / 60.0 / sampleRate;
     const double now = static_cast<double>(sample);
-    const double center = estimate.position;
+    // Where the host's position most likely lies: a rounded quarter-note position is rounded down, so
+    // the middle of the tick above it.
+    const double center =
+        estimate.position + (estimate.source == Estimate::Source::QuarterNotes ? 0.5 * roundingStep() : 0.0);
+    const bool step = std::abs(newTempo - tempo) >= tempoStep;
 
     struct Candidate
     {
@@ -291,14 +301,16 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
     };
     Candidate best;
     double bestDistance = std::numeric_limits<double>::infinity();
-    // A host that rounds cannot tell candidates apart within its tick: there the order decides, a
-    // step of the tempo map at a beat before a ramp; a precise host's position picks the nearest.
+    // Within a rounding host's tick the candidates cannot be told apart by its position: there the
+    // order decides, for a step of the tempo map its beat first, else a ramp first. A position rounded
+    // to the nearest tick still picks the nearest candidate of a ramp.
     const bool rounded = estimate.highest - estimate.lowest > 4.0 * barBeatPrecision;
+    const bool inOrder = rounded && (step || estimate.source == Estimate::Source::QuarterNotes);
     const auto consider = [&](double position, double changeSample, double predicted, bool ramp = false)
     {
         if (!estimate.allows(predicted))
             return;
-        const double distance = rounded ? 0.0 : std::abs(predicted - center);
+        const double distance = inOrder ? 0.0 : std::abs(predicted - center);
         if (std::isnan(best.position) || distance < bestDistance)
         {
             best = {position, changeSample, predicted, ramp};
@@ -308,7 +320,6 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
 
     const double from = lastReportPosition;
     const double to = positionAt(now);
-    const bool step = std::abs(newTempo - tempo) >= tempoStep;
     if (estimate.source == Estimate::Source::Bar)
     {
         // A host that names only the bar: the new tempo began at that bar's line, if the timeline has
@@ -346,7 +357,7 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
         consider(from, static_cast<double>(lastReportSample), from + since * 0.5 * (reportedRate + newRate),
                  true);
     };
-    if (step || !rounded)
+    if (step)
     {
         considerBeats();
         considerRamp();
@@ -407,6 +418,12 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
     {
         if (countUsable && estimate.allows(fromSamples))
             return anchor(now, fromSamples);
+        if (gridStep() > 0.0)
+        {
+            const double snapped = std::round(estimate.position / locateGrid) * locateGrid;
+            if (estimate.allows(snapped))
+                return settle(now, snapped);
+        }
         // No bar line is known for sure (a time signature may have changed on the way): the session's
         // one tempo, where the bar line it implies is a plausible one.
         const auto bar = info.getBarCount();
@@ -430,7 +447,7 @@ TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& r
     const auto& info = report.info;
     if (const auto ppq = info.getPpqPosition(); ppq && std::isfinite(*ppq))
     {
-        noteGrids(*ppq);
+        noteGrids(*ppq, 1.0e-7);
         const double window = roundingStep() > 0.0 ? roundingWindow() : sameInstant;
         return {Estimate::Source::QuarterNotes, *ppq, *ppq - window, *ppq + window};
     }
@@ -444,9 +461,11 @@ TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& r
         const double beat = 4.0 / static_cast<double>(denominator);
         if (std::isfinite(report.barBeat) && report.barBeat >= 0.0)
         {
+            // The beat comes as a 32-bit float, which may hold a position rounded to a tick.
             const double position = line + report.barBeat * beat;
-            return {Estimate::Source::BarAndBeat, position, position - barBeatPrecision,
-                    position + barBeatPrecision};
+            noteGrids(position, 2.0e-6);
+            const double window = std::max(roundingWindow(), barBeatPrecision);
+            return {Estimate::Source::BarAndBeat, position, position - window, position + window};
         }
         // Only the bar: the host counts whole samples, so within one of the bar line the position is
         // the bar line; a session at one tempo gives the rest, when it lands inside the bar.
@@ -510,11 +529,11 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
     denominator = newDenominator;
 }
 
-void TransportTracker::noteGrids(double position)
+void TransportTracker::noteGrids(double position, double tolerance)
 {
     uint32_t held = 0;
     for (size_t i = 0; i < std::size(tickGrids); ++i)
-        if (isOnGrid(position, 1.0 / tickGrids[i], 1.0e-7))
+        if (isOnGrid(position, 1.0 / tickGrids[i], tolerance))
             held |= 1u << i;
     // A position off every grid: this host does not round (any more).
     gridsHeld = held == 0 ? 0 : (gridsHeld == 0 ? held : gridsHeld & held);

@@ -110,8 +110,8 @@ private:
     // The quarter-note position of a bar's line, sized by the time signatures seen on the way.
     double barLine(int64_t bar) const;
     void noteTimeSignature(const TransportReport& report, int64_t sample);
-    // Notes which tick grids a reported position lies on.
-    void noteGrids(double position);
+    // Notes which tick grids a reported position lies on, to `tolerance` quarter notes.
+    void noteGrids(double position, double tolerance);
     // One tick of the host's grid, whether or not it has been seen to round to it.
     double gridStep() const;
     // How far a position on the host's grid may lie from the exact timeline by rounding alone.

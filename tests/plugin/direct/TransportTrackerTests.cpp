@@ -1,10 +1,10 @@
 // The transport tracker against the ways hosts report their transport, through the clock that turns
 // its timeline into steps: an exact host (a position every block), a host that rounds its position
-// to 1/1920 of a quarter note (as Ardour's VST3 host does), and a sparse host that reports only when
-// something changes, with bar, beat in the bar, sample count and tempo but no quarter-note position,
-// keeping only the last report of a block (as Ardour's LV2 host does). Each plays a table of what users
-// do (start anywhere, loops, locates, tempo ramps, meter changes, a count-in); every step must fire
-// within one sample of the simulated host's grid, and nowhere else.
+// down to 1/1920 of a quarter note (as Ardour's VST3 host does), and a sparse host that reports only
+// when something changes, with bar, beat in the bar (to the nearest 1/1920) sample count and tempo
+// but no quarter-note position, keeping only the last report of a block (as Ardour's LV2 host does). Each
+// plays a table of what users do (start anywhere, loops, locates, tempo ramps, meter changes, a count-in);
+// every step must fire within one sample of the simulated host's grid, and nowhere else.
 #include "Basics/TransportTracker.h"
 
 #include "Common/ProcessBlock/Sync/Clock.h"
@@ -477,8 +477,9 @@ private:
         report.info = playingInfo(hostSample);
         const auto [bar, beat] = session.map.barAndBeat(session.map.positionAt(hostSample) + 1.0e-12);
         report.info.setBarCount(bar);
-        // LV2's beat in the bar is a 32-bit float.
-        report.barBeat = static_cast<double>(static_cast<float>(std::max(beat - 1.0e-12, 0.0)));
+        // LV2's beat in the bar is a 32-bit float; Ardour rounds it to the nearest of its ticks.
+        report.barBeat =
+            static_cast<double>(static_cast<float>(std::round(std::max(beat, 0.0) * 1920.0) / 1920.0));
         return report;
     }
 
