@@ -253,9 +253,8 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
             return;
         }
         // A position that strays from the timeline by less than one tick of a grid it lies on, while
-        // the host's sample count runs on, is the host's rounding: the exact timeline is kept. A
-        // rounded quarter-note position (a VST3 host's) is rounded down, which narrows where the
-        // exact timeline lies; a bar's beat (an LV2 host's) is rounded to the nearest tick.
+        // the host's sample count runs on, is the host's rounding: the exact timeline is kept, and a
+        // quarter-note position narrows down where it lies.
         const bool positioned = ppq || estimate.source == Estimate::Source::BarAndBeat;
         if (positioned && hostSampleContinues && std::abs(estimate.position - tracked) <= roundingWindow())
         {
@@ -286,10 +285,8 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
     const double oldRate = rate();
     const double newRate = newTempo / 60.0 / sampleRate;
     const double now = static_cast<double>(sample);
-    // Where the host's position most likely lies: a rounded quarter-note position is rounded down, so
-    // the middle of the tick above it.
-    const double center =
-        estimate.position + (estimate.source == Estimate::Source::QuarterNotes ? 0.5 * roundingStep() : 0.0);
+    // Hosts round to the nearest tick: their position is the likeliest.
+    const double center = estimate.position;
     const bool step = std::abs(newTempo - tempo) >= tempoStep;
 
     struct Candidate
@@ -405,14 +402,13 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
         // A session at one tempo from its start, where the count is a real one.
         if (countUsable && estimate.allows(fromSamples))
             return anchorNear(now, fromSamples, estimate);
-        // A start or a locate most plausibly lands on a step of the grid; else the middle of the tick
-        // that a host seen to round rounded down to.
-        // (The host starts on the whole sample nearest that step, so the step lies up to half a sample
-        // either side of it.)
+        // A start or a locate most plausibly lands on a step of the grid (the host starts on the whole
+        // sample nearest it, so the step lies up to half a sample either side); else the host's own
+        // position, the middle of its tick.
         const double snapped = std::round(estimate.position / locateGrid) * locateGrid;
         if (estimate.allows(snapped) && std::abs(snapped - estimate.position) > sameInstant)
             return anchor(now, snapped);
-        return anchor(now, estimate.position + 0.5 * roundingStep());
+        return anchor(now, estimate.position);
     }
     case Estimate::Source::BarAndBeat:
     {
@@ -633,13 +629,13 @@ void TransportTracker::anchorNear(double sample, double position, const Estimate
 
 void TransportTracker::refine(double reported, double tracked, int64_t sample)
 {
-    // The host rounds down to its tick, so its position lies from the reported one up to a tick
-    // above it: every report narrows where the exact timeline can lie (as an offset from the tracked
-    // one). A report that leaves nothing means the host moved its timeline: the narrowing starts
-    // again from it.
-    const double step = gridStep();
-    const double low = reported - tracked;
-    const double high = reported + step - tracked;
+    // The host rounds to the nearest tick, so its position lies within half a tick of the reported
+    // one: every report narrows where the exact timeline can lie (as an offset from the tracked one).
+    // A report that leaves nothing means the host moved its timeline: the narrowing starts again from
+    // it.
+    const double halfStep = 0.5 * gridStep() + sameInstant;
+    const double low = reported - halfStep - tracked;
+    const double high = reported + halfStep - tracked;
     offsetLow = std::max(offsetLow, low);
     offsetHigh = std::min(offsetHigh, high);
     if (offsetLow > offsetHigh)
@@ -647,8 +643,9 @@ void TransportTracker::refine(double reported, double tracked, int64_t sample)
         offsetLow = low;
         offsetHigh = high;
     }
-    // The timeline stays while the host allows it, and moves to the middle of what is left when not.
-    double move = offsetLow <= 0.0 && 0.0 <= offsetHigh ? 0.0 : 0.5 * (offsetLow + offsetHigh);
+    // The timeline stays while the host allows it, and moves no further than to the nearest place the
+    // host allows when not, which can only bring it nearer the host's.
+    double move = std::clamp(0.0, offsetLow, offsetHigh);
     // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.
     constexpr double clockTicksPerQuarter = 96.0;
     if (move < 0.0 &&

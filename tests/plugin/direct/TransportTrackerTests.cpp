@@ -1,6 +1,6 @@
 // The transport tracker against the ways hosts report their transport, through the clock that turns
 // its timeline into steps: an exact host (a position every block), a host that rounds its position
-// down to 1/1920 of a quarter note (as Ardour's VST3 host does), and a sparse host that reports only
+// to the nearest 1/1920 of a quarter note (as Ardour's VST3 host does), and a sparse host that reports only
 // when something changes, with bar, beat in the bar (to the nearest 1/1920) sample count and tempo
 // but no quarter-note position, keeping only the last report of a block (as Ardour's LV2 host does). Each
 // plays a table of what users do (start anywhere, loops, locates, tempo ramps, meter changes, a count-in);
@@ -460,7 +460,7 @@ private:
         report.info = playingInfo(hostSample);
         double position = session.map.positionAt(hostSample);
         if (kind == HostKind::Rounding)
-            position = std::floor(position * 1920.0) / 1920.0;
+            position = std::round(position * 1920.0) / 1920.0;
         report.info.setPpqPosition(position);
         if (looping)
         {
@@ -502,7 +502,7 @@ private:
             {
                 double position = session.map.positionAt(hostSample);
                 if (kind == HostKind::Rounding)
-                    position = std::floor(position * 1920.0) / 1920.0;
+                    position = std::round(position * 1920.0) / 1920.0;
                 report.info.setPpqPosition(position);
             }
             else
