@@ -1,0 +1,7 @@
+#include "DelegateRelay.h"
+
+void DelegateRelay::onRightClickOnControl(std::vector<ControlParameter> parameters)
+{
+    if (owner.delegate != nullptr)
+        owner.delegate->onRightClickOnControl(std::move(parameters));
+}
