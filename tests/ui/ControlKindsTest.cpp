@@ -154,6 +154,7 @@ TEST(XYPad, GestureWithOnlyAVerticalParameterIsAnUndoStepOfItsOwn)
     processor.tree().undoManager->beginNewTransaction();
     processor.setValue(KickPunch, 30.0f);
     processor.tree().copyState();
+    const float before = processor.value(KickHardness);
 
     auto& view = pad.getView();
     const float h = static_cast<float>(view.getHeight());
@@ -163,7 +164,7 @@ TEST(XYPad, GestureWithOnlyAVerticalParameterIsAnUndoStepOfItsOwn)
 
     // Undo takes back the pad's gesture only; the earlier edit stays.
     ASSERT_TRUE(processor.get().undo());
-    EXPECT_FLOAT_EQ(processor.value(KickHardness), processor.parameter(KickHardness)->defaultValue);
+    EXPECT_FLOAT_EQ(processor.value(KickHardness), before);
     EXPECT_FLOAT_EQ(processor.value(KickPunch), 30.0f);
 }
 
@@ -520,6 +521,7 @@ TEST(DoubleFilter, PressTakesTheNearerHandleWhoseDragIsOneUndoStep)
     processor.setValue(KickPunchDecay, 30.0f);
     filters.update();
     processor.tree().copyState();
+    const float resonanceBefore = processor.value(KickImpact);
     auto& view = filters.getView();
     const float w = static_cast<float>(view.getWidth());
     const float h = static_cast<float>(view.getHeight());
@@ -543,7 +545,7 @@ TEST(DoubleFilter, PressTakesTheNearerHandleWhoseDragIsOneUndoStep)
     EXPECT_FLOAT_EQ(processor.value(KickTune), 80.0f);
     ASSERT_TRUE(processor.get().undo());
     EXPECT_NEAR(processor.value(KickPunchDecay), 30.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(processor.value(KickImpact), processor.parameter(KickImpact)->defaultValue);
+    EXPECT_FLOAT_EQ(processor.value(KickImpact), resonanceBefore);
 
     // Beside the LP handle: the LP filter. The host moves the HP filter during the drag; the view
     // shows that once the pointer lets go.

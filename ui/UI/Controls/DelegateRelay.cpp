@@ -1,5 +1,7 @@
 #include "DelegateRelay.h"
 
+#include <utility>
+
 void DelegateRelay::onRightClickOnControl(std::vector<ControlParameter> parameters)
 {
     if (owner.delegate != nullptr)
