@@ -53,8 +53,8 @@ float WavetableWindow::sampleAt(float framePosition, int i, int count) const
         return 0.0f;
     const float p = static_cast<float>(i) / static_cast<float>(count - 1);
     // Turned into an index below: NaN reads the first frame.
-    const float position = std::isnan(framePosition) ? 0.0f : juce::jlimit(0.0f, 1.0f, framePosition);
-    const float f = position * static_cast<float>(frames.size() - 1);
+    const float at = std::isnan(framePosition) ? 0.0f : juce::jlimit(0.0f, 1.0f, framePosition);
+    const float f = at * static_cast<float>(frames.size() - 1);
     const auto a = static_cast<size_t>(f);
     const auto b = std::min(a + 1, frames.size() - 1);
     const float t = f - static_cast<float>(a);
