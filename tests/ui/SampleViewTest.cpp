@@ -215,7 +215,9 @@ TEST_F(SampleViewFixture, RefusesHeadersBeyondTheLimitsWithAMessageAndChangesNot
         const char* message; // a part of the refusal
     };
     const Case cases[] = {
-        {"65535 channels", WaveHeader::pcm(65535, 44100, 8, 65535 * 4, 65535 * 4), "has 65535 channels"},
+        // JUCE reads the count as a signed short: 65535 arrives as four billion.
+        {"65535 channels", WaveHeader::pcm(65535, 44100, 8, 65535 * 4, 65535 * 4), "channels (1 to 8 can"},
+        {"1000 channels", WaveHeader::pcm(1000, 44100, 8, 4000, 4000), "has 1000 channels"},
         {"9 channels", WaveHeader::pcm(9, 44100, 8, 90, 90), "has 9 channels"},
         {"four billion samples", WaveHeader::pcm(1, 8000, 8, 0xfffffff0u, 100), "longer than 10 minutes"},
         {"a rate of 2 GHz", WaveHeader::pcm(1, 0x7fffffffu, 8, 100, 100), "sample rate"},
