@@ -111,7 +111,7 @@ const std::vector<GalleryRow>& galleryRows()
          },
          nullptr},
         {[](Gallery& g) {
-             return g.build("BIT FLAGS", UIType::BitFlagsGroup, {SequenceLength}, {"1", "2", "4", "8"});
+             return g.build("BIT FLAGS", UIType::BitFlagsGroup, {SequenceLength}, {"1", "2", "4", "8", "16"});
          },
          nullptr},
         {[](Gallery& g) {

@@ -10,12 +10,15 @@
 #include "UI/Controls/Firefly/FireflyViewContainer.h"
 #include "UI/Controls/NoteScale/NoteScale.h"
 #include "UI/Controls/OnOffGroup/OnOffGroupContainer.h"
+#include "UI/Controls/TimeStopXYControl/TimeStopXYControlContainer.h"
 #include "UI/Controls/XYControl/XYControlContainer.h"
 #include "UI/Controls/XYMidi/XYMidiContainer.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <utility>
 
 using namespace uitest;
 
@@ -29,50 +32,72 @@ void padGesture(XYControlView& pad, juce::Point<float> from, juce::Point<float> 
     pad.mouseUp(mouseEvent(pad, to, Button::left, from, 1, true));
 }
 
+// The pads under test, on two parameters whose ranges do not start at 0 (KickVolume -46..6 dB,
+// KickBody -18..0 dB), so that a spring-back to the bottom of each range is told apart from one
+// to 0. The time-stop pad also shows KickDecay.
+template <typename Container> std::unique_ptr<Container> makePad(ProcessorFixture& processor)
+{
+    return std::make_unique<Container>(processor.parameter(KickVolume), processor.parameter(KickBody), "PAD");
+}
+
+template <> std::unique_ptr<TimeStopXYControlContainer> makePad(ProcessorFixture& processor)
+{
+    return std::make_unique<TimeStopXYControlContainer>(processor.parameter(KickVolume),
+                                                        processor.parameter(KickBody),
+                                                        processor.parameter(KickDecay), "PAD");
+}
+
 template <typename Container> void checkPad(bool springsBack)
 {
     ProcessorFixture processor;
-    // KickPunch and KickHardness both run 0..100.
-    Container pad(processor.parameter(KickPunch), processor.parameter(KickHardness), "PAD");
-    pad.setSize(200, 240);
-    pad.attach(processor.tree());
-    auto& view = pad.getView();
+    auto pad = makePad<Container>(processor);
+    pad->setSize(200, 240);
+    pad->attach(processor.tree());
+    auto& view = pad->getView();
     ASSERT_GT(view.getWidth(), 100);
     const float w = static_cast<float>(view.getWidth());
     const float h = static_cast<float>(view.getHeight());
-    processor.setValue(KickPunch, 30.0f);
-    processor.setValue(KickHardness, 20.0f);
+    // A parameter's value at a proportion of its range.
+    const auto at = [&](int id, float proportion)
+    {
+        const auto* p = processor.parameter(id);
+        return p->min + proportion * (p->max - p->min);
+    };
+    processor.setValue(KickVolume, at(KickVolume, 0.3f));
+    processor.setValue(KickBody, at(KickBody, 0.2f));
     processor.tree().copyState();
-    GestureLog log(processor.get(), processor.host(KickPunch));
+    GestureLog log(processor.get(), processor.host(KickVolume));
 
     // A right press belongs to the container: it moves nothing.
     view.mouseDown(mouseEvent(view, {w * 0.9f, h * 0.1f}, Button::right, {w * 0.9f, h * 0.1f}));
     view.mouseUp(mouseEvent(view, {w * 0.9f, h * 0.1f}, Button::right, {w * 0.9f, h * 0.1f}));
-    EXPECT_FLOAT_EQ(processor.value(KickPunch), 30.0f);
+    EXPECT_NEAR(processor.value(KickVolume), at(KickVolume, 0.3f), 1e-3);
     EXPECT_EQ(log.take(), "");
 
     // Dragged to 3/4 across and a tenth from the top, then beyond the right and lower edges.
     view.mouseDown(mouseEvent(view, {w * 0.5f, h * 0.5f}, Button::left, {w * 0.5f, h * 0.5f}));
     view.mouseDrag(mouseEvent(view, {w * 0.75f, h * 0.1f}, Button::left, {w * 0.5f, h * 0.5f}, 1, true));
-    EXPECT_NEAR(processor.value(KickPunch), 75.0f, 1e-3);
-    EXPECT_NEAR(processor.value(KickHardness), 90.0f, 1e-3);
+    EXPECT_NEAR(processor.value(KickVolume), at(KickVolume, 0.75f), 1e-3);
+    EXPECT_NEAR(processor.value(KickBody), at(KickBody, 0.9f), 1e-3);
     view.mouseDrag(mouseEvent(view, {w * 2.0f, h * 1.5f}, Button::left, {w * 0.5f, h * 0.5f}, 1, true));
-    EXPECT_NEAR(processor.value(KickPunch), 100.0f, 1e-3);
-    EXPECT_NEAR(processor.value(KickHardness), 0.0f, 1e-3);
+    EXPECT_NEAR(processor.value(KickVolume), at(KickVolume, 1.0f), 1e-3);
+    EXPECT_NEAR(processor.value(KickBody), at(KickBody, 0.0f), 1e-3);
     view.mouseDrag(mouseEvent(view, {w * 0.75f, h * 0.1f}, Button::left, {w * 0.5f, h * 0.5f}, 1, true));
     view.mouseUp(mouseEvent(view, {w * 0.75f, h * 0.1f}, Button::left, {w * 0.5f, h * 0.5f}, 1, true));
     processor.tree().copyState();
 
     if (springsBack)
     {
-        EXPECT_FLOAT_EQ(processor.value(KickPunch), 0.0f);
-        EXPECT_FLOAT_EQ(processor.value(KickHardness), 0.0f);
+        // Back to the bottom of each range, not to the value 0.
+        EXPECT_FLOAT_EQ(processor.value(KickVolume), processor.parameter(KickVolume)->min);
+        EXPECT_FLOAT_EQ(processor.value(KickBody), processor.parameter(KickBody)->min);
         EXPECT_FLOAT_EQ(view.getXProportion(), 0.0f);
     }
     else
     {
-        EXPECT_NEAR(processor.value(KickPunch), 75.0f, 1e-3);
-        EXPECT_NEAR(processor.value(KickHardness), 90.0f, 1e-3);
+        EXPECT_NEAR(processor.value(KickVolume), at(KickVolume, 0.75f), 1e-3);
+        EXPECT_NEAR(processor.value(KickBody), at(KickBody, 0.9f), 1e-3);
+        EXPECT_NEAR(view.getXProportion(), 0.75f, 1e-4);
     }
     // Every value inside one host gesture, and the whole gesture is one undo step.
     const auto events = log.take();
@@ -80,24 +105,34 @@ template <typename Container> void checkPad(bool springsBack)
     EXPECT_EQ(events.back(), ')');
     EXPECT_EQ(std::count(events.begin(), events.end(), '('), 1) << events;
     ASSERT_TRUE(processor.get().undo());
-    EXPECT_NEAR(processor.value(KickPunch), 30.0f, 1e-3);
-    EXPECT_NEAR(processor.value(KickHardness), 20.0f, 1e-3);
+    EXPECT_NEAR(processor.value(KickVolume), at(KickVolume, 0.3f), 1e-3);
+    EXPECT_NEAR(processor.value(KickBody), at(KickBody, 0.2f), 1e-3);
 
     // Values from the tree reach the handle on the next refresh.
-    processor.setValue(KickPunch, 50.0f);
-    pad.update();
+    processor.setValue(KickVolume, at(KickVolume, 0.5f));
+    pad->update();
     EXPECT_NEAR(view.getXProportion(), 0.5f, 1e-4);
 }
 } // namespace
 
-TEST(XYPad, SpringsBackToZeroOnRelease)
+TEST(XYPad, SpringsBackToTheBottomOfEachRangeOnRelease)
 {
     checkPad<XYControlContainer<XYControlView>>(true);
+}
+
+TEST(XYPad, TimeStopPadSpringsBackToo)
+{
+    checkPad<TimeStopXYControlContainer>(true);
 }
 
 TEST(XYPad, MidiPadKeepsItsPosition)
 {
     checkPad<XYMidiContainer>(false);
+}
+
+TEST(XYPad, FilterPadKeepsItsPosition)
+{
+    checkPad<FilterContainer>(false);
 }
 
 TEST(XYPad, SafeWithoutParametersOrTree)
@@ -107,6 +142,69 @@ TEST(XYPad, SafeWithoutParametersOrTree)
     padGesture(pad.getView(), {10.0f, 10.0f}, {50.0f, 50.0f});
     pad.mouseDown(mouseEvent(pad, {10.0f, 10.0f}, Button::right, {10.0f, 10.0f}));
     EXPECT_FALSE(pad.getView().isPressed());
+}
+
+TEST(XYPad, GestureWithOnlyAVerticalParameterIsAnUndoStepOfItsOwn)
+{
+    ProcessorFixture processor;
+    XYMidiContainer pad(nullptr, processor.parameter(KickHardness), "PAD");
+    pad.setSize(200, 240);
+    pad.attach(processor.tree());
+    // An earlier edit, one undo step.
+    processor.tree().undoManager->beginNewTransaction();
+    processor.setValue(KickPunch, 30.0f);
+    processor.tree().copyState();
+    const float before = processor.value(KickHardness);
+
+    auto& view = pad.getView();
+    const float h = static_cast<float>(view.getHeight());
+    padGesture(view, {20.0f, h * 0.5f}, {20.0f, h * 0.1f});
+    processor.tree().copyState();
+    ASSERT_NEAR(processor.value(KickHardness), 90.0f, 1e-3);
+
+    // Undo takes back the pad's gesture only; the earlier edit stays.
+    ASSERT_TRUE(processor.get().undo());
+    EXPECT_FLOAT_EQ(processor.value(KickHardness), before);
+    EXPECT_FLOAT_EQ(processor.value(KickPunch), 30.0f);
+}
+
+TEST(TimeStopPad, ShowsTimeHoldingAndSpeed)
+{
+    ProcessorFixture processor;
+    TimeStopXYControlContainer pad(processor.parameter(KickPunch), processor.parameter(KickHardness),
+                                   processor.parameter(KickDecay), "STOP");
+    pad.setSize(200, 200);
+    auto& view = pad.getView();
+    pad.attach(processor.tree());
+    pad.update();
+    const auto before = view.getStatusText();
+    EXPECT_TRUE(before.endsWith(" ms")) << before;
+    processor.setValue(KickDecay, 450.0f);
+    EXPECT_EQ(view.getStatusText(), before); // shown on the refresh
+    pad.update();
+    EXPECT_EQ(view.getStatusText(), "450 ms");
+    pad.setIsTriggerHolding(true);
+    EXPECT_EQ(view.getStatusText(), "HOLDING...");
+    pad.setIsTriggerHolding(false);
+    EXPECT_EQ(view.getStatusText(), "450 ms");
+
+    pad.setSpeed(0.45f);
+    EXPECT_FLOAT_EQ(view.getSpeed(), 0.45f);
+    pad.setSpeed(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(view.getSpeed(), 0.45f);
+    pad.setSpeed(3.0f);
+    EXPECT_FLOAT_EQ(view.getSpeed(), 1.0f);
+
+    // The curve drawn under the handle: full speed at the start, stopped at the end; a shape of
+    // 0.5 is linear, higher shapes hold the speed longer.
+    for (float shape : {0.0f, 0.5f, 1.0f})
+    {
+        EXPECT_FLOAT_EQ(TimeStopXYControlView::speedAt(0.0f, shape), 1.0f);
+        EXPECT_FLOAT_EQ(TimeStopXYControlView::speedAt(1.0f, shape), 0.0f);
+    }
+    EXPECT_NEAR(TimeStopXYControlView::speedAt(0.5f, 0.5f), 0.5f, 1e-6);
+    EXPECT_GT(TimeStopXYControlView::speedAt(0.5f, 1.0f), 0.9f);
+    EXPECT_LT(TimeStopXYControlView::speedAt(0.5f, 0.0f), 0.2f);
 }
 
 TEST(NoteScale, RoundTripAndFixedPoints)
@@ -178,6 +276,80 @@ TEST(DoubleSlider, PressPicksTheBandOrTheNearerPoint)
     }
 }
 
+TEST(DoubleSlider, PointsThatMeetAtEitherEndCanBeDraggedApart)
+{
+    // Free-standing parameters: the view keeps its points exactly where the drags put them.
+    Parameter low(0, "Low", 20.0f, 20000.0f, 200.0f, ParameterUnit::Frequency);
+    Parameter high(1, "High", 20.0f, 20000.0f, 2000.0f, ParameterUnit::Frequency);
+    struct Case
+    {
+        const char* what;
+        float first, second; // the point dragged to the end first, then the other one
+        float end, dragTo;   // the end they meet at (as a pointer position), and where to drag from there
+        float wantLow, wantHigh;
+    };
+    const Case cases[] = {
+        {"at the right end, a drag left takes the low point", 0.66f, 0.34f, 1.2f, 0.6f, 0.6f, 1.0f},
+        {"at the left end, a drag right takes the high point", 0.34f, 0.66f, -0.2f, 0.4f, 0.0f, 0.4f},
+    };
+    for (const auto& c : cases)
+    {
+        DoubleSliderContainer slider(&low, &high, {}, "SPLIT");
+        slider.setSize(400, 80);
+        auto& view = slider.getView();
+        const auto at = [&](float p)
+        {
+            return juce::Point<float>(static_cast<float>(view.getX()) +
+                                          p * static_cast<float>(view.getWidth()),
+                                      static_cast<float>(view.getBounds().getCentreY()));
+        };
+        const auto drag = [&](float from, float to)
+        {
+            slider.mouseDown(mouseEvent(slider, at(from), Button::left, at(from)));
+            slider.mouseDrag(mouseEvent(slider, at(to), Button::left, at(from), 1, true));
+            slider.mouseUp(mouseEvent(slider, at(to), Button::left, at(from), 1, true));
+            slider.update();
+        };
+        drag(c.first, c.end);
+        drag(c.second, c.end);
+        const float meet = juce::jlimit(0.0f, 1.0f, c.end);
+        ASSERT_FLOAT_EQ(view.getLowProportion(), meet) << c.what;
+        ASSERT_FLOAT_EQ(view.getHighProportion(), meet) << c.what;
+
+        drag(meet, c.dragTo);
+        EXPECT_NEAR(view.getLowProportion(), c.wantLow, 1e-4) << c.what;
+        EXPECT_NEAR(view.getHighProportion(), c.wantHigh, 1e-4) << c.what;
+    }
+}
+
+TEST(DoubleSlider, HostChangeToTheOtherPointDuringADragShowsAfterRelease)
+{
+    ProcessorFixture processor;
+    DoubleSliderContainer slider(processor.parameter(KickTune), processor.parameter(KickPunchDecay), {},
+                                 "SPLIT");
+    slider.setSize(400, 80);
+    slider.attach(processor.tree());
+    auto& view = slider.getView();
+    processor.setValue(KickTune, view.frequencyAt(0.2f));
+    processor.setValue(KickPunchDecay, view.frequencyAt(0.8f));
+    slider.update();
+    const auto at = [&](float p)
+    {
+        return juce::Point<float>(static_cast<float>(view.getX()) + p * static_cast<float>(view.getWidth()),
+                                  static_cast<float>(view.getBounds().getCentreY()));
+    };
+    slider.mouseDown(mouseEvent(slider, at(0.2f), Button::left, at(0.2f)));
+    slider.mouseDrag(mouseEvent(slider, at(0.3f), Button::left, at(0.2f), 1, true));
+    // The host moves the high point meanwhile; the pointer owns the view until it lets go.
+    processor.setValue(KickPunchDecay, view.frequencyAt(0.6f));
+    slider.update();
+    EXPECT_NEAR(view.getHighProportion(), 0.8f, 1e-4);
+    slider.mouseUp(mouseEvent(slider, at(0.3f), Button::left, at(0.2f), 1, true));
+    slider.update();
+    EXPECT_NEAR(view.getLowProportion(), 0.3f, 1e-3);
+    EXPECT_NEAR(view.getHighProportion(), 0.6f, 1e-3);
+}
+
 TEST(DoubleSlider, RightPressGoesToTheDelegateAndMovesNothing)
 {
     RightClickRecorder spy;
@@ -198,12 +370,33 @@ TEST(DoubleSlider, RightPressGoesToTheDelegateAndMovesNothing)
     EXPECT_FLOAT_EQ(processor.value(KickTune), before);
 }
 
-TEST(BitFlags, SwitchesShowAndToggleTheirOwnBit)
+TEST(BitFlags, OneSwitchPerBitEachWritingOnlyItsOwn)
 {
+    // ceil(log2(maximum + 1)) switches, counted on the whole maximum and capped at the 63 bits
+    // below a long's sign, so that every mask 1L << i exists.
+    const std::pair<float, unsigned long> counts[] = {
+        {127.0f, 7},
+        {128.0f, 8},
+        {16.0f, 5},
+        {15.0f, 4},
+        {1.0f, 1},
+        {0.5f, 0},
+        {0.0f, 0},
+        {-3.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {65535.0f, 16},
+        {16777215.0f, 24},
+        {1e30f, 63},
+        {std::numeric_limits<float>::infinity(), 63},
+    };
+    for (const auto& [maximum, count] : counts)
+        EXPECT_EQ(BitFlagsGroupContainer::switchCountFor(maximum), count) << maximum;
+    EXPECT_EQ(BitFlagsGroupContainer(nullptr, "", {}).getSwitchCount(), 0u);
+
     ProcessorFixture processor;
-    // Step01 holds 0..127: ceil(sqrt(127)) = 12 switches.
+    // Step01 holds 0..127: seven switches, 1 to 64.
     BitFlagsGroupContainer flags(processor.parameter(Step01), "BITS", {"1", "2", "4"});
-    ASSERT_EQ(flags.getSwitchCount(), 12u);
+    ASSERT_EQ(flags.getSwitchCount(), 7u);
     for (size_t i = 0; i < flags.getSwitchCount(); ++i)
         EXPECT_EQ(flags.getFlag(i).getMask(), 1L << i);
     EXPECT_EQ(flags.getFlag(2).getLook().onText, "4");
@@ -227,10 +420,30 @@ TEST(BitFlags, SwitchesShowAndToggleTheirOwnBit)
     EXPECT_FLOAT_EQ(processor.value(Step01), 3.0f);
     ASSERT_TRUE(processor.get().undo());
     EXPECT_FLOAT_EQ(processor.value(Step01), 1.0f);
+    processor.setValue(Step01, 5.0f);
+    flags.getFlag(6).getButton().onClick(); // the switch for 64 on 5
+    EXPECT_FLOAT_EQ(processor.value(Step01), 69.0f);
 
-    EXPECT_EQ(BitFlagsGroupContainer::switchCountFor(16.0f), 4u);
-    EXPECT_EQ(BitFlagsGroupContainer::switchCountFor(17.0f), 5u);
-    EXPECT_EQ(BitFlagsGroupContainer(nullptr, "", {}).getSwitchCount(), 0u);
+    // SequenceLength holds 4..16: five switches, one for 16. A click whose result the range cannot
+    // hold writes nothing (the host's clamp would change other bits).
+    BitFlagsGroupContainer length(processor.parameter(SequenceLength), "LENGTH", {});
+    ASSERT_EQ(length.getSwitchCount(), 5u);
+    length.attach(processor.tree());
+    processor.setValue(SequenceLength, 13.0f);
+    length.getFlag(4).getButton().onClick(); // 13 + 16 = 29
+    EXPECT_FLOAT_EQ(processor.value(SequenceLength), 13.0f);
+    processor.setValue(SequenceLength, 5.0f);
+    length.getFlag(2).getButton().onClick(); // 5 - 4 = 1
+    EXPECT_FLOAT_EQ(processor.value(SequenceLength), 5.0f);
+    length.getFlag(3).getButton().onClick(); // 5 + 8 = 13
+    EXPECT_FLOAT_EQ(processor.value(SequenceLength), 13.0f);
+
+    // A 0..1 switch parameter: one switch.
+    BitFlagsGroupContainer ghost(processor.parameter(GhostMode), "GHOST", {});
+    ASSERT_EQ(ghost.getSwitchCount(), 1u);
+    ghost.attach(processor.tree());
+    ghost.getFlag(0).getButton().onClick();
+    EXPECT_FLOAT_EQ(processor.value(GhostMode), 1.0f);
 }
 
 TEST(SwitchGrid, CellsFollowColumnsAndVisibleCount)
@@ -303,6 +516,60 @@ TEST(FilterLabels, DescribeTheCurrentValues)
     DoubleFilterContainer filters({&lpFrequency, &lpResonance, &hpFrequency, &hpResonance}, "");
     EXPECT_EQ(filters.getView().getDescription(DoubleFilterView::lowPass), "1000 Hz\n3.0 dB");
     EXPECT_EQ(filters.getView().getDescription(DoubleFilterView::highPass), "80 Hz\n0.0 dB");
+}
+
+TEST(DoubleFilter, PressTakesTheNearerHandleWhoseDragIsOneUndoStep)
+{
+    ProcessorFixture processor;
+    // LP: KickTune (20..100 Hz, also the axis) and KickBody (-18..0 dB); HP: KickPunchDecay as a
+    // frequency and KickImpact (-36..0 dB).
+    DoubleFilterContainer filters({processor.parameter(KickTune), processor.parameter(KickBody),
+                                   processor.parameter(KickPunchDecay), processor.parameter(KickImpact)},
+                                  "FILTERS");
+    filters.setSize(300, 220);
+    filters.attach(processor.tree());
+    processor.setValue(KickTune, 80.0f);
+    processor.setValue(KickPunchDecay, 30.0f);
+    filters.update();
+    processor.tree().copyState();
+    const float resonanceBefore = processor.value(KickImpact);
+    auto& view = filters.getView();
+    const float w = static_cast<float>(view.getWidth());
+    const float h = static_cast<float>(view.getHeight());
+    const auto press = [&](juce::Point<float> from, juce::Point<float> to)
+    {
+        view.mouseDown(mouseEvent(view, from, Button::left, from));
+        view.mouseDrag(mouseEvent(view, to, Button::left, from, 1, true));
+    };
+    const auto release = [&](juce::Point<float> from, juce::Point<float> to)
+    { view.mouseUp(mouseEvent(view, to, Button::left, from, 1, true)); };
+
+    // Beside the HP handle: the HP filter moves, x on the note scale, y over the resonance range.
+    const auto hp = view.handlePosition(DoubleFilterView::highPass) + juce::Point<float>(4.0f, 3.0f);
+    const juce::Point<float> middle(w * 0.5f, h * 0.25f);
+    press(hp, middle);
+    EXPECT_EQ(view.getCurrentState(), DoubleFilterView::highPass);
+    release(hp, middle);
+    processor.tree().copyState();
+    EXPECT_NEAR(processor.value(KickPunchDecay), NoteScale::frequencyAt(0.5f, 20.0f, 100.0f), 0.01f);
+    EXPECT_NEAR(processor.value(KickImpact), -9.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(processor.value(KickTune), 80.0f);
+    ASSERT_TRUE(processor.get().undo());
+    EXPECT_NEAR(processor.value(KickPunchDecay), 30.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(processor.value(KickImpact), resonanceBefore);
+
+    // Beside the LP handle: the LP filter. The host moves the HP filter during the drag; the view
+    // shows that once the pointer lets go.
+    filters.update();
+    const auto lp = view.handlePosition(DoubleFilterView::lowPass) - juce::Point<float>(4.0f, 3.0f);
+    press(lp, middle);
+    EXPECT_EQ(view.getCurrentState(), DoubleFilterView::lowPass);
+    processor.setValue(KickPunchDecay, 60.0f);
+    release(lp, middle);
+    filters.update();
+    EXPECT_NEAR(view.getFrequency(DoubleFilterView::lowPass), NoteScale::frequencyAt(0.5f, 20.0f, 100.0f),
+                0.01f);
+    EXPECT_NEAR(view.getFrequency(DoubleFilterView::highPass), 60.0f, 1e-3f);
 }
 
 TEST(FireflyLabels, FrequencyWithOneDecimalAndNearestNote)

@@ -8,12 +8,23 @@
 #include "Common/DSPKernel.h"
 #include "UI/Controls/ADSR/ADSRContainer.h"
 #include "UI/Controls/Compressor/CompressorViewContainer.h"
+#include "UI/Controls/Firefly/FireflyViewContainer.h"
+#include "UI/Controls/Granulizer/GranulizerViewContainer.h"
+#include "UI/Controls/MultiOscilloscope/MultiCurvesComponent.h"
 #include "UI/Controls/MultibandCompressor/MultibandCompressorContainer.h"
+#include "UI/Controls/NoteScale/NoteScale.h"
 #include "UI/Controls/Phaser/PhaserViewContainer.h"
+#include "UI/Controls/SimpleCurve/SimpleCurveContainer.h"
 #include "UI/Controls/Waveshaper/WaveshaperViewContainer.h"
 #include "UI/Controls/Wavetable/WavetableViewContainer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <utility>
 
 using namespace uitest;
 
@@ -256,4 +267,225 @@ TEST(Wavetable, ToggleClicksWriteTheModeInTheirOwnUndoSteps)
     EXPECT_EQ(wavetable.getWindow().getMode(), WavetableWindow::Mode::TwoD);
     // In 2D, the frame between the two tables is their average.
     EXPECT_NEAR(wavetable.getWindow().sampleAt(0.5f, 1, 4), 0.75f, 1e-5f);
+}
+
+TEST(CompositeKinds, RightClicksOnInnerControlsReachADelegateSetAfterAttaching)
+{
+    ProcessorFixture processor;
+    struct Row
+    {
+        const char* what;
+        std::function<std::unique_ptr<UIContainer>()> make;
+        // The inner control a right-click lands on, and the parameter it reports.
+        std::function<juce::Component&(UIContainer&)> inner;
+        int reported;
+    };
+    const Row rows[] = {
+        {"envelope slider",
+         [&]
+         {
+             return std::make_unique<ADSRContainer>(
+                 processor.parameter(KickPunch),
+                 std::vector<Parameter*>{processor.parameter(KickPunchDecay), processor.parameter(KickDecay),
+                                         processor.parameter(KickVolume)},
+                 "ENV");
+         },
+         [](UIContainer& c) -> juce::Component& { return dynamic_cast<ADSRContainer&>(c).getSlider(2); },
+         KickDecay},
+        {"wavetable position slider",
+         [&]
+         {
+             return std::make_unique<WavetableViewContainer>(processor.parameter(KickWaveform),
+                                                             processor.parameter(GhostMode), "TABLE");
+         },
+         [](UIContainer& c) -> juce::Component&
+         { return dynamic_cast<WavetableViewContainer&>(c).getSlider(); },
+         KickWaveform},
+        {"compressor band",
+         [&]
+         {
+             return std::make_unique<MultibandCompressorContainer>(
+                 dynamic_cast<ParameterUI*>(processor.entry(SourcePeak)),
+                 std::vector<Parameter*>{
+                     processor.parameter(CompressorThreshold), processor.parameter(CompressorRatio),
+                     processor.parameter(KickVolume), processor.parameter(CompressorRelease),
+                     processor.parameter(CompressorMakeUp), processor.parameter(KickBody)},
+                 "BANDS");
+         },
+         [](UIContainer& c) -> juce::Component&
+         { return dynamic_cast<MultibandCompressorContainer&>(c).getBand(1); },
+         KickVolume},
+    };
+    for (const auto& row : rows)
+    {
+        auto container = row.make();
+        container->setSize(300, 200);
+        container->attach(processor.tree());
+        auto& inner = row.inner(*container);
+        const juce::Point<float> p(4.0f, 30.0f);
+        // JUCE delivers the press to the inner control and to every enclosing container.
+        const auto rightClick = [&]
+        {
+            inner.mouseDown(mouseEvent(inner, p, Button::right, p));
+            container->mouseDown(mouseEvent(*container, p, Button::right, p, 1, false, &inner));
+        };
+        rightClick(); // no delegate yet: nowhere to go
+        RightClickRecorder delegate;
+        container->delegate = &delegate;
+        rightClick();
+        ASSERT_EQ(delegate.calls.size(), 1u) << row.what;
+        EXPECT_EQ(delegate.calls[0][0].parameter, processor.parameter(row.reported)) << row.what;
+        // Taken away again, the next click goes nowhere.
+        container->delegate = nullptr;
+        rightClick();
+        EXPECT_EQ(delegate.calls.size(), 1u) << row.what;
+    }
+}
+
+TEST(SimpleCurve, DragAndModeButtonsWriteOneUndoStepEach)
+{
+    ProcessorFixture processor;
+    SimpleCurveContainer curve(processor.parameter(KickPunch), "CURVE", nullptr,
+                               processor.parameter(GhostMode));
+    curve.setSize(200, 200);
+    curve.attach(processor.tree());
+    processor.setValue(KickPunch, 20.0f);
+    curve.update();
+    processor.tree().copyState();
+    auto& view = curve.getView();
+    EXPECT_FLOAT_EQ(view.getAmount(), 0.2f);
+
+    // Up steepens: a drag of a quarter of the height upwards adds a quarter of the range.
+    GestureLog log(processor.get(), processor.host(KickPunch));
+    const juce::Point<float> from(50.0f, 100.0f);
+    const int up = view.getHeight() / 4;
+    const juce::Point<float> to(50.0f, 100.0f - static_cast<float>(up));
+    view.mouseDown(mouseEvent(view, from, Button::left, from));
+    view.mouseDrag(mouseEvent(view, to, Button::left, from, 1, true));
+    view.mouseUp(mouseEvent(view, to, Button::left, from, 1, true));
+    processor.tree().copyState();
+    EXPECT_NEAR(processor.value(KickPunch),
+                20.0f + 100.0f * static_cast<float>(up) / static_cast<float>(view.getHeight()), 1e-3f);
+    EXPECT_EQ(log.take(), "(v)");
+    ASSERT_TRUE(processor.get().undo());
+    EXPECT_NEAR(processor.value(KickPunch), 20.0f, 1e-3f);
+
+    // The mode buttons: "Abs." writes 1, "Rel." 0, each its own step.
+    EXPECT_EQ(curve.getRelativeButton().getButtonText(), "Rel.");
+    EXPECT_EQ(curve.getAbsoluteButton().getButtonText(), "Abs.");
+    curve.getAbsoluteButton().onClick();
+    processor.tree().copyState();
+    EXPECT_FLOAT_EQ(processor.value(GhostMode), 1.0f);
+    EXPECT_TRUE(curve.getAbsoluteButton().getToggleState());
+    curve.getRelativeButton().onClick();
+    processor.tree().copyState();
+    EXPECT_FLOAT_EQ(processor.value(GhostMode), 0.0f);
+    ASSERT_TRUE(processor.get().undo());
+    EXPECT_FLOAT_EQ(processor.value(GhostMode), 1.0f);
+    curve.update();
+    EXPECT_TRUE(curve.getAbsoluteButton().getToggleState());
+    EXPECT_FALSE(curve.getRelativeButton().getToggleState());
+}
+
+TEST(SimpleCurve, MarkerFollowsAPublishedSlotAndStaysOffWithoutOne)
+{
+    ProcessorFixture processor;
+    SimpleCurveContainer published(processor.parameter(KickPunch), "CURVE",
+                                   dynamic_cast<ParameterUI*>(processor.entry(KickPeak)));
+    published.attach(processor.tree());
+    processor.get().getKernel()->setValueSlot(KickPeak, 0.35f);
+    published.update();
+    EXPECT_FLOAT_EQ(published.getView().getMarker(), 0.35f);
+
+    // An entry the kernel publishes nothing for: no marker, rather than one stuck at 0.
+    ParameterUI elsewhere(1000, "Elsewhere");
+    SimpleCurveContainer unpublished(processor.parameter(KickPunch), "CURVE", &elsewhere);
+    unpublished.attach(processor.tree());
+    unpublished.update();
+    EXPECT_LT(unpublished.getView().getMarker(), 0.0f);
+}
+
+TEST(Displays, SurviveNaNInfiniteAndHugeValues)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float bad[] = {nan, inf, -inf, 1e30f, -1e30f};
+    const auto paints = [](juce::Component& view)
+    {
+        view.setSize(160, 100);
+        juce::Image image(juce::Image::ARGB, 160, 100, true);
+        juce::Graphics g(image);
+        view.paintEntireComponent(g, true);
+    };
+
+    // Wavetable: the position stays on the table (NaN keeps the last one) and every read is in it;
+    // samples that are not numbers are drawn on the centre line.
+    WavetableWindow table;
+    table.setWavetableData({{0.0f, 1.0f, 0.0f, -1.0f}, {0.0f, 0.5f, 0.0f, -0.5f}});
+    WavetableWindow broken;
+    broken.setWavetableData({{0.0f, 1.0f, 0.0f, -1.0f}, {0.0f, nan, inf, -0.5f}});
+    for (float v : bad)
+    {
+        SCOPED_TRACE(v);
+        table.setPosition(v);
+        EXPECT_GE(table.getPosition(), 0.0f);
+        EXPECT_LE(table.getPosition(), 1.0f);
+        EXPECT_FALSE(std::isnan(table.sampleAt(v, 0, 4)));
+        broken.setPosition(v);
+        for (auto mode : {WavetableWindow::Mode::ThreeD, WavetableWindow::Mode::TwoD})
+        {
+            broken.setMode(mode);
+            paints(broken);
+        }
+    }
+    table.setPosition(0.25f);
+    table.setPosition(nan);
+    EXPECT_FLOAT_EQ(table.getPosition(), 0.25f);
+    EXPECT_FLOAT_EQ(table.sampleAt(nan, 1, 4), 1.0f);  // the first frame
+    EXPECT_FLOAT_EQ(table.sampleAt(inf, 3, 4), -0.5f); // the last
+
+    // Note names: none for what is not a frequency; a huge one still has a note.
+    for (float v : {nan, inf, -inf})
+    {
+        EXPECT_EQ(NoteScale::nearestNote(v).name, "") << v;
+        EXPECT_EQ(FireflyViewContainer::noteText(v), "-") << v;
+    }
+    const auto huge = NoteScale::nearestNote(1e30f);
+    EXPECT_FALSE(huge.name.empty());
+    EXPECT_LE(std::abs(huge.offset), 0.5f);
+
+    // Grains: the published count is whole, at least 0, at most what the slot holds; grains with
+    // fields that are not numbers are left out.
+    const std::pair<float, unsigned long> counts[] = {{nan, 0},    {inf, 10}, {-inf, 0}, {1e30f, 10},
+                                                      {-1e30f, 0}, {3.7f, 3}, {0.5f, 0}, {10.0f, 10}};
+    for (const auto& [published, count] : counts)
+        EXPECT_EQ(GranulizerViewContainer::grainCount(published, 10), count) << published;
+    GrainsComponent grains;
+    grains.setGrains({{0.1f, 0.2f, 1.0f, 0.0f},
+                      {nan, 0.2f, 1.0f, 0.0f},
+                      {0.5f, inf, 1.0f, 0.0f},
+                      {0.5f, 0.2f, 1e30f, -1e30f}});
+    EXPECT_EQ(grains.getGrains().size(), 2u);
+    paints(grains);
+
+    // Delay-line curves: the line count is bounded and a setting that is not a number is ignored.
+    MultiCurvesComponent curves;
+    curves.setDelayLinesCount(std::numeric_limits<int>::max());
+    EXPECT_EQ(curves.getDelayLinesCount(), MultiCurvesComponent::maximumLines);
+    for (float v : bad)
+    {
+        SCOPED_TRACE(v);
+        curves.setDelayTime(v);
+        curves.setRate(v);
+        curves.setLeftDepth(v);
+        curves.setRightDepth(v);
+        curves.setOffset(v);
+        curves.setWidth(v);
+        curves.setFeedback(v);
+        paints(curves);
+    }
+    MultiCurvesComponent fresh;
+    fresh.setLeftDepth(nan);
+    fresh.setOffset(inf);
+    EXPECT_TRUE(std::isfinite(fresh.delayAt(0, 0, 0.3f)));
 }

@@ -66,3 +66,13 @@ void ParameterBinding::beginUndoTransaction() const
     if (tree != nullptr && tree->undoManager != nullptr)
         tree->undoManager->beginNewTransaction();
 }
+
+void ParameterBinding::beginUndoTransactionOfAny(std::initializer_list<const ParameterBinding*> bindings)
+{
+    for (const auto* binding : bindings)
+        if (binding != nullptr && binding->isBound())
+        {
+            binding->beginUndoTransaction();
+            return;
+        }
+}

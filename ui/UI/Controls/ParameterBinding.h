@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <initializer_list>
 #include <string>
 
 // A control's link to one parameter of the tree: it keeps the control listening for as long as
@@ -41,6 +42,9 @@ public:
     void endGesture();
     // Opens a new undo transaction, so that the writes that follow undo as one step.
     void beginUndoTransaction() const;
+    // The same for a gesture over several parameters: opened through the first binding that is
+    // bound, so that a missing parameter does not merge the others' writes into the previous step.
+    static void beginUndoTransactionOfAny(std::initializer_list<const ParameterBinding*> bindings);
 
 private:
     juce::AudioProcessorValueTreeState* tree = nullptr;

@@ -72,6 +72,7 @@ ADSRContainer::ADSRContainer(Parameter* main, std::vector<Parameter*> others, st
             std::make_unique<SliderContainer>(envelope[i], titles[i], false, std::vector<std::string>{});
         slider->setUseMargins(false, false);
         slider->setMainColor(mainColor);
+        slider->delegate = &relay;
         addAndMakeVisible(*slider);
         sliders.push_back(std::move(slider));
     }
@@ -80,10 +81,7 @@ ADSRContainer::ADSRContainer(Parameter* main, std::vector<Parameter*> others, st
 void ADSRContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
     for (auto& slider : sliders)
-    {
-        slider->delegate = delegate;
         slider->attach(state);
-    }
     watch.watch(state, std::vector<ParameterBase*>(envelope.begin(), envelope.end()));
     needsUpdate = true;
     valueDidChange();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Controls/ADSR/ADSRShape.h"
+#include "UI/Controls/DelegateRelay.h"
 #include "UI/Controls/ParameterWatch.h"
 #include "UI/Controls/Slider/SliderContainer.h"
 #include "UI/Controls/UIContainer.h"
@@ -45,6 +46,8 @@ public:
 private:
     ADSRShape shape;
     std::vector<Parameter*> envelope;
+    // The sliders' delegate: their right-clicks go to ours.
+    DelegateRelay relay{*this};
     std::vector<std::unique_ptr<SliderContainer>> sliders;
     ParameterWatch watch;
 };

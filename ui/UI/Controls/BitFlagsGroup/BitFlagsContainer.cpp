@@ -6,7 +6,7 @@
 
 BitFlagsContainer::BitFlagsContainer(Parameter* flagsParameter, long bitMask,
                                      std::vector<std::string> stringValues)
-    : OnOffContainer(flagsParameter, "", std::move(stringValues)), mask(bitMask)
+    : OnOffContainer(flagsParameter, "", std::move(stringValues)), flags(flagsParameter), mask(bitMask)
 {
     const long initial = flagsParameter != nullptr ? std::lround(flagsParameter->defaultValue) : 0;
     bits = initial;
@@ -25,11 +25,15 @@ void BitFlagsContainer::parameterChanged(const juce::String&, float newValue)
 
 void BitFlagsContainer::toggleBit()
 {
-    binding.beginUndoTransaction();
     // The tree's value when bound (the freshest), else the last one heard.
     const long value = binding.isBound() ? std::lround(binding.getValue()) : bits.load();
     const bool wasOn = (value & mask) != 0;
     const long next = wasOn ? (value & ~mask) : (value | mask);
+    // Outside the parameter's range the host would clamp the value, and the clamped value has
+    // other bits set or cleared: a click that would do that does nothing.
+    if (flags != nullptr && (static_cast<float>(next) > flags->max || static_cast<float>(next) < flags->min))
+        return;
+    binding.beginUndoTransaction();
     bits.store(next);
     on.store(!wasOn);
     button.setToggleState(!wasOn, juce::dontSendNotification);

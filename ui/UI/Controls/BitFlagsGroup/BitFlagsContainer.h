@@ -7,7 +7,8 @@
 #include <vector>
 
 // One bit of an integer parameter as an on/off switch: on when round(value) has the bit of
-// `mask` set; a click sets the bit (when off) or clears it (when on) and leaves the others.
+// `mask` set; a click sets the bit (when off) or clears it (when on) and leaves the others. A
+// click whose result lies outside the parameter's range writes nothing.
 class BitFlagsContainer : public OnOffContainer
 {
 public:
@@ -20,6 +21,7 @@ public:
     long getMask() const { return mask; }
 
 private:
+    const Parameter* flags;
     long mask;
     // The whole value last heard, so that a click changes only its own bit.
     std::atomic<long> bits{0};

@@ -87,7 +87,7 @@ void DoubleFilterView::mouseDown(const juce::MouseEvent& event)
     setCurrentState(event.position.getDistanceFrom(hp) <= event.position.getDistanceFrom(lp) ? highPass
                                                                                              : lowPass);
     const auto base = static_cast<size_t>(current * 3);
-    bindings[base].beginUndoTransaction();
+    ParameterBinding::beginUndoTransactionOfAny({&bindings[base], &bindings[base + 1]});
     bindings[base].beginGesture();
     bindings[base + 1].beginGesture();
     pressed = true;
@@ -108,7 +108,8 @@ void DoubleFilterView::mouseUp(const juce::MouseEvent&)
     const auto base = static_cast<size_t>(current * 3);
     bindings[base].endGesture();
     bindings[base + 1].endGesture();
-    pending.store(false);
+    // What arrived meanwhile stays pending for the next refresh: the other filter may have been
+    // moved by the host during the drag.
 }
 
 void DoubleFilterView::moveCurrentTo(juce::Point<float> position)

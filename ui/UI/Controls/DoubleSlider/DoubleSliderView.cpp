@@ -76,6 +76,36 @@ void DoubleSliderView::update()
     repaint();
 }
 
+DoubleSliderView::Grab DoubleSliderView::pointFor(float p) const
+{
+    const float toLow = std::abs(p - lowProportion);
+    const float toHigh = std::abs(p - highProportion);
+    if (toHigh < toLow)
+        return Grab::high;
+    if (toLow < toHigh)
+        return Grab::low;
+    // A tie. Since neither point passes the other, taking the high one by rule would leave two
+    // points that coincide at the bar's right end stuck for good: take the one that can move
+    // towards the pointer instead, the high one when the pointer is between two points.
+    const float target = juce::jlimit(0.0f, 1.0f, p);
+    if (target > highProportion)
+        return Grab::high;
+    if (target < lowProportion)
+        return Grab::low;
+    if (lowProportion < highProportion)
+        return Grab::high;
+    // The points coincide under the pointer: the drag's direction decides.
+    return Grab::either;
+}
+
+void DoubleSliderView::beginGestures()
+{
+    if (grab == Grab::low || grab == Grab::band)
+        lowBinding.beginGesture();
+    if (grab == Grab::high || grab == Grab::band)
+        highBinding.beginGesture();
+}
+
 void DoubleSliderView::processEvent(Event event, float x)
 {
     const float p = x / std::max(1.0f, static_cast<float>(getWidth()));
@@ -83,19 +113,13 @@ void DoubleSliderView::processEvent(Event event, float x)
     {
         const bool inBand = p > lowProportion && p < highProportion && p - lowProportion > bandGrabDistance &&
                             highProportion - p > bandGrabDistance;
-        if (inBand)
-            grab = Grab::band;
-        else
-            grab = std::abs(p - highProportion) <= std::abs(p - lowProportion) ? Grab::high : Grab::low;
+        grab = inBand ? Grab::band : pointFor(p);
         pressProportion = p;
         pressLow = lowProportion;
         pressHigh = highProportion;
-        lowBinding.beginUndoTransaction();
-        if (grab != Grab::high)
-            lowBinding.beginGesture();
-        if (grab != Grab::low)
-            highBinding.beginGesture();
-        if (grab != Grab::band)
+        ParameterBinding::beginUndoTransactionOfAny({&lowBinding, &highBinding});
+        beginGestures();
+        if (grab == Grab::low || grab == Grab::high)
             updateLocation(p);
         return;
     }
@@ -103,14 +127,19 @@ void DoubleSliderView::processEvent(Event event, float x)
         return;
     if (event == Event::drag)
     {
+        if (grab == Grab::either)
+        {
+            grab = pointFor(p);
+            beginGestures();
+        }
         updateLocation(p);
         return;
     }
     lowBinding.endGesture();
     highBinding.endGesture();
     grab = Grab::none;
-    // Our own writes have been shown already.
-    pending.store(false);
+    // Changes that arrived meanwhile stay pending: the refresh shows them, together with the
+    // values written here (a host may also have moved the point that was not held).
 }
 
 void DoubleSliderView::updateLocation(float p)
@@ -130,6 +159,7 @@ void DoubleSliderView::updateLocation(float p)
     case Grab::high:
         highProportion = juce::jlimit(std::min(1.0f, lowProportion), 1.0f, p);
         break;
+    case Grab::either:
     case Grab::none:
         return;
     }
@@ -139,9 +169,9 @@ void DoubleSliderView::updateLocation(float p)
 
 void DoubleSliderView::updateValue()
 {
-    if (grab != Grab::high && lowParameter != nullptr)
+    if (grab != Grab::high && grab != Grab::either && lowParameter != nullptr)
         lowBinding.write(juce::jlimit(lowParameter->min, lowParameter->max, frequencyAt(lowProportion)));
-    if (grab != Grab::low && highParameter != nullptr)
+    if (grab != Grab::low && grab != Grab::either && highParameter != nullptr)
         highBinding.write(juce::jlimit(highParameter->min, highParameter->max, frequencyAt(highProportion)));
 }
 

@@ -15,8 +15,10 @@ class Parameter;
 //
 // A left press between the split points, more than 0.05 of the width from both, grabs the band:
 // dragging moves both points together (the band keeps its width and stays on the bar). Any other
-// press grabs the nearer point (the high one on a tie) and moves it to the pointer; a point does
-// not pass the other one. Each press opens one undo step and the host gestures of what it moves.
+// press grabs the nearer point and moves it to the pointer; a point does not pass the other one.
+// On a tie it grabs the point that can move towards the pointer (the high one between two
+// points); when both points sit under the pointer, the first drag's direction picks one. Each
+// press opens one undo step and the host gestures of what it moves.
 //
 // Threads: parameterChanged may come from any thread and only stores; update() shows.
 class DoubleSliderView : public UIView
@@ -57,12 +59,18 @@ public:
         none,
         low,
         high,
-        band
+        band,
+        // Pressed on two coinciding points: low or high, once a drag shows the way.
+        either
     };
     Grab getGrab() const { return grab; }
 
 private:
     juce::Colour zoneColour(int zone) const;
+    // The split point a press or drag at p takes (see above); `either` when that is still open.
+    Grab pointFor(float p) const;
+    // Opens the host gestures of what the press grabbed.
+    void beginGestures();
 
     Parameter* lowParameter;
     Parameter* highParameter;

@@ -33,9 +33,9 @@ juce::String FireflyViewContainer::frequencyText(float frequency)
 
 juce::String FireflyViewContainer::noteText(float frequency)
 {
-    if (frequency <= 0.0f)
-        return "-";
     const auto note = NoteScale::nearestNote(frequency);
+    if (note.name.empty())
+        return "-";
     // Two decimals; "+" marks a note above the named one. A distance that rounds to 0 is written
     // without a sign (this also drops a negative zero).
     float offset = std::round(note.offset * 100.0f) / 100.0f;
@@ -47,6 +47,9 @@ juce::String FireflyViewContainer::noteText(float frequency)
 void FireflyViewContainer::showFrequency(int index, float frequency)
 {
     const auto i = static_cast<size_t>(index);
+    // What the engine publishes is shown as it comes; a value that is not a frequency shows as none.
+    if (!std::isfinite(frequency))
+        frequency = 0.0f;
     if (i >= shown.size() || shown[i] == frequency)
         return;
     shown[i] = frequency;

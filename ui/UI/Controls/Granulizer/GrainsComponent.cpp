@@ -4,6 +4,13 @@
 
 void GrainsComponent::setGrains(std::vector<Grain> newGrains)
 {
+    // A grain with a field that is not a finite number has no shape to draw.
+    std::erase_if(newGrains,
+                  [](const Grain& grain)
+                  {
+                      return !std::isfinite(grain.position) || !std::isfinite(grain.length) ||
+                             !std::isfinite(grain.gain) || !std::isfinite(grain.pan);
+                  });
     if (newGrains == grains)
         return;
     grains = std::move(newGrains);
@@ -16,8 +23,9 @@ juce::Path GrainsComponent::grainPath(const Grain& grain, juce::Rectangle<float>
     const float w = area.getWidth() * juce::jlimit(0.0f, 1.0f, grain.length);
     const float height = area.getHeight() * 0.5f * juce::jlimit(0.0f, 1.0f, grain.gain);
     // Upwards for a left grain, downwards for a right one; a centred grain goes both ways.
-    const float up = grain.pan <= 0.0f ? 1.0f : 1.0f - grain.pan;
-    const float down = grain.pan >= 0.0f ? 1.0f : 1.0f + grain.pan;
+    const float pan = juce::jlimit(-1.0f, 1.0f, grain.pan);
+    const float up = pan <= 0.0f ? 1.0f : 1.0f - pan;
+    const float down = pan >= 0.0f ? 1.0f : 1.0f + pan;
     const float mid = area.getCentreY();
     juce::Path p;
     const int steps = 24;

@@ -25,7 +25,8 @@ public:
     };
 
     void paint(juce::Graphics& g) override;
-    // Repaints when the grains differ from those shown.
+    // Repaints when the grains differ from those shown. Grains with a NaN or infinite field are
+    // left out.
     void setGrains(std::vector<Grain> newGrains);
     const std::vector<Grain>& getGrains() const { return grains; }
 

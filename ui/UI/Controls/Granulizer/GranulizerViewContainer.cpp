@@ -31,9 +31,7 @@ void GranulizerViewContainer::update()
         return;
     const auto index = static_cast<unsigned long>(parameter->index);
     const unsigned long size = kernel->getValueSlotSize(index);
-    const float published = kernel->getValueSlot(index, 0);
-    const unsigned long fit = (size - 1) / 4;
-    const unsigned long count = published > 0.0f ? std::min(fit, static_cast<unsigned long>(published)) : 0ul;
+    const unsigned long count = grainCount(kernel->getValueSlot(index, 0), (size - 1) / 4);
     std::vector<GrainsComponent::Grain> grains;
     grains.reserve(count);
     for (unsigned long i = 0; i < count; ++i)
@@ -43,6 +41,16 @@ void GranulizerViewContainer::update()
                           kernel->getValueSlot(index, k + 2), kernel->getValueSlot(index, k + 3)});
     }
     grainsView.setGrains(std::move(grains));
+}
+
+unsigned long GranulizerViewContainer::grainCount(float published, unsigned long fit)
+{
+    // Compared as floats before any conversion: a NaN, infinite or huge count has no integer.
+    if (!(published >= 1.0f))
+        return 0;
+    if (published >= static_cast<float>(fit))
+        return fit;
+    return static_cast<unsigned long>(published);
 }
 
 void GranulizerViewContainer::resized()

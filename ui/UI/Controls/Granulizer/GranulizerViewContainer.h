@@ -27,6 +27,9 @@ public:
 
     void setGrains(std::vector<GrainsComponent::Grain> grains) { grainsView.setGrains(std::move(grains)); }
     GrainsComponent& getGrainsView() { return grainsView; }
+    // How many grains a slot with room for `fit` holds when it publishes the count `published`:
+    // its whole part, 0 for anything below 1 or NaN, and never more than fit.
+    static unsigned long grainCount(float published, unsigned long fit);
 
 private:
     GranulizerViewBackground background;

@@ -6,7 +6,8 @@
 
 void MultiCurvesComponent::set(float& field, float value)
 {
-    if (field == value)
+    // A NaN or infinite setting has no curve: the last one stays.
+    if (!std::isfinite(value) || field == value)
         return;
     field = value;
     repaint();
@@ -43,7 +44,8 @@ void MultiCurvesComponent::setFeedback(float newFeedback)
 
 void MultiCurvesComponent::setDelayLinesCount(int newCount)
 {
-    newCount = juce::jmax(1, newCount);
+    // Every line is a path of a few hundred points: the count is bounded so that painting is too.
+    newCount = juce::jlimit(1, maximumLines, newCount);
     if (newCount == count)
         return;
     count = newCount;
@@ -92,7 +94,10 @@ void MultiCurvesComponent::paint(juce::Graphics& g)
                 const float p = static_cast<float>(s) / static_cast<float>(steps);
                 const float d = juce::jlimit(0.0f, top, delayAt(i, channel, p * windowSeconds));
                 const float x = area.getX() + area.getWidth() * p;
-                const float y = area.getBottom() - area.getHeight() * 0.95f * d / top;
+                // Huge settings can overflow the scale: such a point sits on the base line.
+                const float scaled = d / top;
+                const float y =
+                    area.getBottom() - area.getHeight() * 0.95f * (std::isfinite(scaled) ? scaled : 0.0f);
                 if (s == 0)
                     curve.startNewSubPath(x, y);
                 else

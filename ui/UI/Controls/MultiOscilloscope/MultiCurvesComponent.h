@@ -5,11 +5,13 @@
 // The delay times of a bank of modulated delay lines over two seconds: one curve per line and
 // channel. Line i's time is delay · (1 + offset · i / count + depth · sin(2π · rate · t + phase)),
 // the right channel's phase shifted by the stereo width; feedback shows as thicker curves. Each setter
-// repaints only when its value changes.
+// repaints only when its value changes; a NaN or infinite value leaves the setting as it was.
 class MultiCurvesComponent : public UIView
 {
 public:
     static constexpr float windowSeconds = 2.0f;
+    // The most lines drawn; a larger count draws this many.
+    static constexpr int maximumLines = 64;
 
     void paint(juce::Graphics& g) override;
 

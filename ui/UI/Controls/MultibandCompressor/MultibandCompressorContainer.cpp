@@ -17,6 +17,7 @@ MultibandCompressorContainer::MultibandCompressorContainer(ParameterUI* levels,
                                     parameters.begin() + static_cast<long>((i + 1) * perBand));
         bands[i] = std::make_unique<MultibandCompressorBandContainer>(own, levels, i, titles[i]);
         bands[i]->setMainColor(mainColor);
+        bands[i]->delegate = &relay;
         addAndMakeVisible(*bands[i]);
     }
 }
@@ -24,10 +25,7 @@ MultibandCompressorContainer::MultibandCompressorContainer(ParameterUI* levels,
 void MultibandCompressorContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
     for (auto& band : bands)
-    {
-        band->delegate = delegate;
         band->attach(state);
-    }
     needsUpdate = true;
 }
 

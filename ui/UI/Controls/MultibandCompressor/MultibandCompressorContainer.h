@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Controls/DelegateRelay.h"
 #include "UI/Controls/MultibandCompressor/MultibandCompressorBandContainer.h"
 #include "UI/Controls/UIContainer.h"
 
@@ -19,7 +20,7 @@ class MultibandCompressorContainer : public UIContainer
 public:
     MultibandCompressorContainer(ParameterUI* levels, std::vector<Parameter*> parameters, std::string name);
 
-    // Attaches the bands and hands them the delegate.
+    // Attaches the bands (their right-clicks reach our delegate, whenever it is set).
     void attach(juce::AudioProcessorValueTreeState& state) override;
     void update() override;
     void setMainColor(juce::Colour colour) override;
@@ -31,5 +32,7 @@ public:
     MultibandCompressorBandContainer& getBand(size_t i) { return *bands.at(i); }
 
 private:
+    // The bands' delegate: their right-clicks go to ours.
+    DelegateRelay relay{*this};
     std::array<std::unique_ptr<MultibandCompressorBandContainer>, 3> bands;
 };

@@ -40,6 +40,9 @@ float NoteScale::frequencyAt(float proportion, float low, float high)
 NoteScale::NearestNote NoteScale::nearestNote(float frequency)
 {
     const float note = noteFromFrequency(frequency);
+    // The note becomes an int below: only finite notes of real frequencies have a name.
+    if (!(frequency > 0.0f) || !std::isfinite(note))
+        return {"", 0.0f};
     const float nearest = std::round(note);
     const int index = ((static_cast<int>(nearest) % 12) + 12) % 12;
     return {noteNames[index], note - nearest};

@@ -23,7 +23,8 @@ public:
     static float frequencyAt(float proportion, float low, float high);
 
     // The nearest note to a frequency: its name within the octave ("C" ... "B") and the signed
-    // distance from it in semitones (-0.5 .. 0.5).
+    // distance from it in semitones (-0.5 .. 0.5). A frequency without a note (0 or below, NaN,
+    // infinite) gets an empty name and the distance 0.
     struct NearestNote
     {
         std::string name;

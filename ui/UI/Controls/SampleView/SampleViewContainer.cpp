@@ -6,6 +6,8 @@
 #include "UI/Controls/ContentArea.h"
 #include "UI/Controls/ValueSlotKernel.h"
 
+#include <cmath>
+
 SampleViewContainer::SampleViewContainer(ParameterUI* readHeads, std::vector<Parameter*> parameters,
                                          std::string name)
     : UIContainer(readHeads, std::move(name)), sampleParameters(std::move(parameters))
@@ -101,17 +103,54 @@ void SampleViewContainer::loadButtonClicked()
                          });
 }
 
+juce::String SampleViewContainer::refusalFor(const juce::AudioFormatReader& reader)
+{
+    // A file's header is read as it stands; a corrupt one would have us allocate whatever it
+    // claims, on the message thread.
+    if (reader.numChannels == 0 || reader.numChannels > maximumChannels)
+        return "has " + juce::String(reader.numChannels) + " channels (1 to " +
+               juce::String(maximumChannels) + " can be loaded)";
+    if (!(reader.sampleRate >= lowestSampleRate && reader.sampleRate <= highestSampleRate))
+    {
+        // In whole hertz where the rate has them (a header's rate may be anything, NaN too).
+        const auto hertz = [](double rate)
+        {
+            return std::isfinite(rate) && std::abs(rate) < 1.0e15 ? juce::String(std::llround(rate))
+                                                                  : juce::String(rate);
+        };
+        return "has a sample rate of " + hertz(reader.sampleRate) + " Hz (" + hertz(lowestSampleRate) +
+               " to " + hertz(highestSampleRate) + " Hz can be loaded)";
+    }
+    if (reader.lengthInSamples <= 0)
+        return "holds no audio";
+    if (static_cast<double>(reader.lengthInSamples) > reader.sampleRate * longestFileSeconds)
+        return "is longer than " + juce::String(longestFileSeconds / 60.0) + " minutes";
+    return {};
+}
+
 bool SampleViewContainer::loadFile(const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+    const auto refuse = [this, &file](const juce::String& why)
+    {
+        loadError = "Not loaded: " + file.getFileName() + " " + why;
+        view.getWindow().message = loadError;
+        view.getWindow().repaint();
         return false;
+    };
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr)
+        return refuse("is not a readable audio file");
+    if (const auto why = refusalFor(*reader); why.isNotEmpty())
+        return refuse(why);
+    // Within the limits above this fits an int: at most maximumSeconds at the highest rate.
     const auto length = static_cast<int>(std::min<juce::int64>(
         reader->lengthInSamples, static_cast<juce::int64>(reader->sampleRate * maximumSeconds)));
     juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), length);
     if (!reader->read(&buffer, 0, length, 0, true, true))
-        return false;
+        return refuse("could not be read");
     loadedFile = file;
+    loadError.clear();
+    view.getWindow().message.clear();
     updateSampleBuf(buffer);
     if (sampleDelegate != nullptr)
         sampleDelegate->onSampleLoaded(file, buffer, reader->sampleRate);

@@ -26,7 +26,8 @@ class ParameterUI;
 // positions (one float each, negative = idle).
 //
 // The button opens JUCE's asynchronous file chooser, so the message thread never waits for the
-// user; a chosen file that is not a readable audio file changes nothing.
+// user. A chosen file that is not a readable audio file, or whose header claims more than the
+// limits below allow, changes nothing but the note the view shows about it.
 class SampleViewContainer : public UIContainer
 {
 public:
@@ -44,9 +45,12 @@ public:
     void setDelegate(SampleViewDelegate* newDelegate) { sampleDelegate = newDelegate; }
     // Opens the file chooser and returns at once; the choice arrives later on the message thread.
     void loadButtonClicked();
-    // Reads an audio file into the view and tells the delegate. False, and nothing changed, when
-    // the file cannot be read as audio.
+    // Reads an audio file into the view and tells the delegate. False, and nothing changed but the
+    // refusal note (getLoadError, also shown in the view), when the file cannot be read as audio
+    // or lies outside the limits below.
     bool loadFile(const juce::File& file);
+    // Why the last file was refused; empty after a successful load.
+    const juce::String& getLoadError() const { return loadError; }
 
     // Marker and crossfade positions (shares of the sample / loop) into the view.
     void onStartValueChanged(float proportion);
@@ -61,10 +65,18 @@ public:
     const juce::File& getLoadedFile() const { return loadedFile; }
     juce::FileChooser* getFileChooser() const { return chooser.get(); }
 
-    // Longest sample read, in seconds.
+    // Longest sample read, in seconds; the rest of a longer file is left out.
     static constexpr double maximumSeconds = 60.0;
+    // Files refused outright: more channels, a rate outside these, or longer than this.
+    static constexpr unsigned int maximumChannels = 8;
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 768000.0;
+    static constexpr double longestFileSeconds = 600.0;
 
 private:
+    // Why a reader's header is beyond what we load, or empty when it is not.
+    static juce::String refusalFor(const juce::AudioFormatReader& reader);
+
     SampleView view;
     ButtonLookAndFeel buttonLook;
     LeftClickButton<juce::TextButton> loadButton{"Load sample"};
@@ -73,6 +85,7 @@ private:
     juce::AudioFormatManager formats;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::File loadedFile;
+    juce::String loadError;
     const DSPKernel* kernel = nullptr;
     ParameterWatch watch;
 };

@@ -16,4 +16,12 @@ void SampleWindow::paint(juce::Graphics& g)
         g.setFont(Korven::getFontLight().withHeight(juce::jmin(16.0f, area.getHeight() * 0.2f)));
         g.drawText("NO SAMPLE", area, juce::Justification::centred);
     }
+    if (message.isNotEmpty())
+    {
+        const float height = juce::jmin(13.0f, area.getHeight() * 0.15f);
+        g.setColour(Korven::white.withAlpha(0.8f));
+        g.setFont(Korven::getFontLight().withHeight(height));
+        g.drawFittedText(message, area.reduced(line * 2.0f).removeFromBottom(height * 1.3f).toNearestInt(),
+                         juce::Justification::centred, 1);
+    }
 }

@@ -1,9 +1,9 @@
 #include "SimpleCurveContainer.h"
 
-#include "Basics/PluginProcessor.h"
 #include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
+#include "UI/Controls/ValueSlotKernel.h"
 
 #include <cmath>
 
@@ -42,9 +42,9 @@ void SimpleCurveContainer::attach(juce::AudioProcessorValueTreeState& state)
     view.bind(state, *this);
     if (modeParameter != nullptr)
         modeBinding.bind(state, modeParameter->name, *this, true);
-    if (publishedParameter != nullptr)
-        if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-            kernel = processor->getKernel();
+    // Only a kernel that publishes the position moves the marker; without that slot it reads 0
+    // for ever, so the marker stays off.
+    kernel = findValueSlotKernel(state, publishedParameter);
 }
 
 void SimpleCurveContainer::parameterChanged(const juce::String& parameterID, float newValue)
@@ -66,7 +66,7 @@ void SimpleCurveContainer::update()
         relativeButton.setToggleState(!absolute.load(), juce::dontSendNotification);
         absoluteButton.setToggleState(absolute.load(), juce::dontSendNotification);
     }
-    if (kernel != nullptr && publishedParameter != nullptr)
+    if (kernel != nullptr)
         view.setMarker(kernel->getValueSlot(static_cast<unsigned long>(publishedParameter->index)));
 }
 

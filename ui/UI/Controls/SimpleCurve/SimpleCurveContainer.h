@@ -12,7 +12,8 @@ class DSPKernel;
 class ParameterUI;
 
 // A sigmoid curve control (UI type 26): the main parameter sets the curve; an optional
-// display-only parameter publishes a position (0..1) that is marked on the curve; an optional
+// display-only parameter publishes a position (0..1) that is marked on the curve when the attached
+// processor's kernel has a value slot for it; an optional
 // mode parameter switches between relative ("Rel.", 0) and absolute ("Abs.", 1) with two buttons
 // under the curve.
 class SimpleCurveContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener

@@ -24,6 +24,7 @@ public:
     void setUseNegativeCurve(bool negative);
     // The published position to mark, or a negative value for none.
     void setMarker(float position);
+    float getMarker() const { return marker; }
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

@@ -12,6 +12,9 @@ void TimeStopXYControlView::setIsTriggerHolding(bool isHolding)
 
 void TimeStopXYControlView::setSpeed(float newSpeed)
 {
+    // A NaN from the engine keeps the last speed (jlimit would let it through to the drawing).
+    if (std::isnan(newSpeed))
+        return;
     newSpeed = juce::jlimit(0.0f, 1.0f, newSpeed);
     if (newSpeed == speed)
         return;

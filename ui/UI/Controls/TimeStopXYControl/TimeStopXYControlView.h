@@ -14,7 +14,8 @@ public:
     using XYControlView::XYControlView;
 
     void setIsTriggerHolding(bool holding);
-    // The current playback speed (0..1) the engine reports.
+    // The current playback speed (0..1, clamped; NaN ignored) the engine reports; repaints when it
+    // changes.
     void setSpeed(float speed);
     // The stop time (ms) shown; any thread (the container hears it from the tree).
     void setTime(float milliseconds);
@@ -25,6 +26,7 @@ public:
     static float speedAt(float t, float shape);
     juce::String getStatusText() const;
     bool getIsTriggerHolding() const { return holding; }
+    float getSpeed() const { return speed; }
 
 protected:
     void paintBackground(juce::Graphics& g) override;

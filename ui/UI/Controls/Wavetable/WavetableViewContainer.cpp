@@ -12,6 +12,7 @@ WavetableViewContainer::WavetableViewContainer(Parameter* position, Parameter* m
     slider.setDisplayTitle(false);
     slider.setUseMargins(false, false);
     slider.setIsHorizontal(true);
+    slider.delegate = &relay;
     addAndMakeVisible(slider);
     threeDLook.onText = threeDLook.offText = "3D";
     twoDLook.onText = twoDLook.offText = "2D";
@@ -39,7 +40,6 @@ WavetableViewContainer::~WavetableViewContainer()
 
 void WavetableViewContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
-    slider.delegate = delegate;
     slider.attach(state);
     watch.watch(state, {parameter, modeParameter});
     needsUpdate = true;

@@ -2,6 +2,7 @@
 
 #include "LookAndFeel/ButtonLookAndFeel.h"
 #include "UI/Controls/Button/LeftClickButton.h"
+#include "UI/Controls/DelegateRelay.h"
 #include "UI/Controls/ParameterWatch.h"
 #include "UI/Controls/Slider/SliderContainer.h"
 #include "UI/Controls/UIContainer.h"
@@ -46,6 +47,8 @@ private:
     void writeMode(float value);
 
     WavetableWindow window;
+    // The slider's delegate: its right-clicks go to ours.
+    DelegateRelay relay{*this};
     SliderContainer slider;
     Parameter* modeParameter;
     ButtonLookAndFeel threeDLook;

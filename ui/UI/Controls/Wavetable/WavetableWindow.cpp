@@ -12,6 +12,9 @@ void WavetableWindow::setWavetableData(std::vector<std::vector<float>> newFrames
 
 void WavetableWindow::setPosition(float newPosition)
 {
+    // jlimit lets NaN through, and the position becomes a frame index: a NaN keeps the last one.
+    if (std::isnan(newPosition))
+        return;
     newPosition = juce::jlimit(0.0f, 1.0f, newPosition);
     if (newPosition == position)
         return;
@@ -27,11 +30,17 @@ void WavetableWindow::setMode(Mode newMode)
     repaint();
 }
 
+float WavetableWindow::drawable(float sample)
+{
+    // A sample that is not a number is drawn on the centre line, an infinite one at the edge.
+    return std::isnan(sample) ? 0.0f : juce::jlimit(-1.0f, 1.0f, sample);
+}
+
 float WavetableWindow::frameSample(const std::vector<float>& frame, float proportion)
 {
     if (frame.empty())
         return 0.0f;
-    const float x = proportion * static_cast<float>(frame.size() - 1);
+    const float x = juce::jlimit(0.0f, 1.0f, proportion) * static_cast<float>(frame.size() - 1);
     const auto i = static_cast<size_t>(x);
     const auto j = std::min(i + 1, frame.size() - 1);
     const float t = x - static_cast<float>(i);
@@ -43,7 +52,9 @@ float WavetableWindow::sampleAt(float framePosition, int i, int count) const
     if (frames.empty() || count < 2)
         return 0.0f;
     const float p = static_cast<float>(i) / static_cast<float>(count - 1);
-    const float f = juce::jlimit(0.0f, 1.0f, framePosition) * static_cast<float>(frames.size() - 1);
+    // Turned into an index below: NaN reads the first frame.
+    const float at = std::isnan(framePosition) ? 0.0f : juce::jlimit(0.0f, 1.0f, framePosition);
+    const float f = at * static_cast<float>(frames.size() - 1);
     const auto a = static_cast<size_t>(f);
     const auto b = std::min(a + 1, frames.size() - 1);
     const float t = f - static_cast<float>(a);
@@ -57,8 +68,7 @@ void WavetableWindow::drawTwoD(juce::Graphics& g, juce::Rectangle<float> area, j
     for (int i = 0; i < count; ++i)
     {
         const float x = area.getX() + area.getWidth() * static_cast<float>(i) / static_cast<float>(count - 1);
-        const float y = area.getCentreY() -
-                        area.getHeight() * 0.45f * juce::jlimit(-1.0f, 1.0f, sampleAt(position, i, count));
+        const float y = area.getCentreY() - area.getHeight() * 0.45f * drawable(sampleAt(position, i, count));
         if (i == 0)
             wave.startNewSubPath(x, y);
         else
@@ -90,7 +100,7 @@ void WavetableWindow::drawThreeD(juce::Graphics& g, juce::Rectangle<float> area,
         for (int i = 0; i < count; ++i)
         {
             const float p = static_cast<float>(i) / static_cast<float>(count - 1);
-            const float y = mid - frontHeight * 0.45f * juce::jlimit(-1.0f, 1.0f, frameSample(frames[k], p));
+            const float y = mid - frontHeight * 0.45f * drawable(frameSample(frames[k], p));
             if (i == 0)
                 wave.startNewSubPath(x0 + frontWidth * p, y);
             else

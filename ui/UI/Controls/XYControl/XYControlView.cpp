@@ -66,7 +66,7 @@ void XYControlView::mouseDown(const juce::MouseEvent& event)
     // The right button belongs to the container (exact value entry).
     if (!event.mods.isLeftButtonDown())
         return;
-    horizontalBinding.beginUndoTransaction();
+    ParameterBinding::beginUndoTransactionOfAny({&horizontalBinding, &verticalBinding});
     pressed = true;
     horizontalBinding.beginGesture();
     verticalBinding.beginGesture();
