@@ -1,7 +1,6 @@
 #include "Common/DSPKernel.h"
 
 #include "Common/Math/Clamp.h"
-#include "Common/Math/SignalProcessing.h"
 #include "Common/Parameters/GenericTemplates.h"
 #include "Common/Parameters/SyncRateParameter.h"
 
@@ -107,7 +106,7 @@ void DSPKernel::init(int channelCount, double rate)
             stderr);
         std::abort();
     }
-    SignalProcessing::init();
+    seedRandom(RandomSource::freshSeed());
     channels = channelCount;
     sampleRate = static_cast<double>(static_cast<float>(rate));
     const float newNyquist = static_cast<float>(sampleRate) * 0.5f;
@@ -174,6 +173,11 @@ void DSPKernel::startRamp(unsigned long index, float value, unsigned long rampLe
     p->setValue(engineValue, length);
 }
 
+void DSPKernel::seedRandom(std::uint64_t seed)
+{
+    randomiser.setSeed(seed);
+}
+
 float DSPKernel::getParameter(unsigned long index)
 {
     Parameter* p = parameterList ? parameterList->getDSPParameter(static_cast<int>(index)) : nullptr;
@@ -221,11 +225,11 @@ std::vector<std::pair<Parameter*, float>> DSPKernel::randomize()
         float value;
         if (p->unit == ParameterUnit::OnOff)
         {
-            value = std::rand() % 1000 > 500 ? 1.0f : 0.0f;
+            value = randomiser.next() % 1000 > 500 ? 1.0f : 0.0f;
         }
         else
         {
-            const auto r = static_cast<float>(static_cast<double>(std::rand()) * 0x1p-31);
+            const auto r = static_cast<float>(static_cast<double>(randomiser.next()) * 0x1p-31);
             if (p->fromNormalised != nullptr)
             {
                 value = r;

@@ -53,6 +53,14 @@ void KorvenBrimvaleDSPKernel::setup()
     sequencer.init(1, sampleRate);
 }
 
+void KorvenBrimvaleDSPKernel::seedRandom(std::uint64_t seed)
+{
+    FilterDSPKernel::seedRandom(seed);
+    // Distinct seeds, so the modules draw unrelated sequences.
+    clock.seedRandom(seed + 1);
+    sequencer.seedRandom(seed + 2);
+}
+
 void KorvenBrimvaleDSPKernel::updateParameter(unsigned long index, float value)
 {
     if (index >= Step01 && index <= Step16)

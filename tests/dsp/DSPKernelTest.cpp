@@ -274,7 +274,7 @@ TEST(DSPKernel, RandomizeSkipsUnrandomizableParametersAndKeepsRegistrationOrder)
     TestKernel kernel;
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
     {
-        std::srand(seed);
+        kernel.seedRandom(seed);
         kernel.chosenBefore.clear();
         const auto result = kernel.randomize();
 
