@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 DSPKernel::~DSPKernel() = default;
 
@@ -29,13 +27,13 @@ void DSPKernel::process(unsigned long /*frameCount*/, unsigned long /*bufferOffs
     }
 }
 
-void DSPKernel::allocParameters(ParameterList* list)
+void DSPKernel::allocParameters(std::unique_ptr<ParameterList> list)
 {
     if (parametersAllocated)
     {
         return;
     }
-    parameterList.reset(list);
+    parameterList = std::move(list);
     const std::size_t count = parameterList->parameters.size();
     changeFlags = std::make_unique<std::atomic<bool>[]>(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -96,15 +94,11 @@ void DSPKernel::initParameters()
     parametersInitialised = true;
 }
 
-void DSPKernel::init(int channelCount, double rate)
+bool DSPKernel::init(int channelCount, double rate)
 {
     if (!parametersAllocated || !parametersInitialised)
     {
-        std::fputs(
-            "You should call allocParameters() at the beginning of child constructor and initParameters() "
-            "at the end of child constructor.\n",
-            stderr);
-        std::abort();
+        return false;
     }
     seedRandom(RandomSource::freshSeed());
     channels = channelCount;
@@ -118,6 +112,7 @@ void DSPKernel::init(int channelCount, double rate)
     // 20 ms with 0.02 taken in single precision: 881 samples at 44.1 kHz, 959 at 48 kHz.
     rampSamples = static_cast<uint64_t>(std::floor(sampleRate * static_cast<double>(0.02f)));
     parameterList->rampLength = rampSamples;
+    return true;
 }
 
 void DSPKernel::setParameter(unsigned long index, float value)

@@ -21,8 +21,7 @@
 // parameter index.
 //
 // Construction contract: a product kernel's constructor builds its modules, then calls
-// allocParameters(list) and then initParameters(). init() stops the program when either is
-// missing.
+// allocParameters(list) and then initParameters(). init() refuses a kernel that missed either.
 //
 // Threads: setParameter / startRamp run on whichever thread changes a host parameter (they only
 // publish ramp requests, and call updateParameter for NoRamp parameters on that thread); process
@@ -64,9 +63,9 @@ public:
 
     // --- construction ---
 
-    // Takes ownership of list, sizes the value slots and change flags and resolves modulation
-    // targets. A second call is ignored and takes no ownership of its argument.
-    void allocParameters(ParameterList* list);
+    // Takes the list, sizes the value slots and change flags and resolves modulation targets. A
+    // second call is ignored (its list is dropped).
+    void allocParameters(std::unique_ptr<ParameterList> list);
     // Applies every default through startRamp and snaps it (no ramp). Runs once; needs
     // allocParameters first.
     void initParameters();
@@ -75,8 +74,9 @@ public:
 
     // Called when the host prepares: checks the construction contract, seeds the instance's random
     // generators afresh (seedRandom), stores the channel count and sample rate, derives the
-    // Nyquist values and the 20 ms ramp length.
-    void init(int channelCount, double rate);
+    // Nyquist values and the 20 ms ramp length. False, and nothing changes, when the constructor
+    // missed allocParameters() or initParameters(): such a kernel must not process.
+    bool init(int channelCount, double rate);
     // Restarts the instance's random generators: the randomiser's here, and those of the product's
     // modules in an override (which calls this one). Kernels seeded alike draw alike, whatever
     // other instances or the C library's rand() draw. Call it while audio is stopped.

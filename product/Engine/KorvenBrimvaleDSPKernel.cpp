@@ -37,7 +37,7 @@ KorvenBrimvaleDSPKernel::KorvenBrimvaleDSPKernel()
 {
     // The modules exist before the parameters: initParameters already delivers the defaults of
     // the NoRamp parameters through updateParameter.
-    allocParameters(new KorvenBrimvaleParameterList());
+    allocParameters(std::make_unique<KorvenBrimvaleParameterList>());
     initParameters();
 }
 

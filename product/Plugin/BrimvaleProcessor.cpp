@@ -7,9 +7,10 @@
 #include "KorvenBrimvaleDSPKernel.h"
 #include "Preset/PresetManager.h"
 
-BrimvaleProcessor::BrimvaleProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo,
-                                     PresetManager* ownedPresetManager, const BusesProperties& buses)
-    : EffectProcessor(ownedKernel, std::move(productInfo), ownedPresetManager, buses)
+BrimvaleProcessor::BrimvaleProcessor(std::unique_ptr<FilterDSPKernel> ownedKernel, ProductInfo productInfo,
+                                     std::unique_ptr<PresetManager> ownedPresetManager,
+                                     const BusesProperties& buses)
+    : EffectProcessor(std::move(ownedKernel), std::move(productInfo), std::move(ownedPresetManager), buses)
 {
 }
 
@@ -25,18 +26,21 @@ juce::AudioProcessor::BusesProperties BrimvaleProcessor::makeBuses()
 
 juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
 {
-    return createBrimvaleEditor(*this);
+    // The host takes the window.
+    return createBrimvaleEditor(*this).release();
 }
 
-// The creation function that JUCE's plug-in client calls for every new instance.
+// The creation function that JUCE's plug-in client calls for every new instance; the host takes
+// the processor.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    auto* kernel = new KorvenBrimvaleDSPKernel();
-    // The factory presets come from the archive built into the plug-in; the manager owns the parser.
-    auto* presetManager = new PresetManager(
+    // The factory presets come from the archive built into the plug-in.
+    auto presetManager = std::make_unique<PresetManager>(
         "bvprs",
-        {BrimvaleFactoryPresetData::FactoryPresets_zip, BrimvaleFactoryPresetData::FactoryPresets_zipSize},
-        "Default", new PresetParser(), brimvaleProduct());
-
-    return new BrimvaleProcessor(kernel, brimvaleProduct(), presetManager, BrimvaleProcessor::makeBuses());
+        PresetsBinData{BrimvaleFactoryPresetData::FactoryPresets_zip,
+                       BrimvaleFactoryPresetData::FactoryPresets_zipSize},
+        "Default", std::make_unique<PresetParser>(), brimvaleProduct());
+    return std::make_unique<BrimvaleProcessor>(std::make_unique<KorvenBrimvaleDSPKernel>(), brimvaleProduct(),
+                                               std::move(presetManager), BrimvaleProcessor::makeBuses())
+        .release();
 }

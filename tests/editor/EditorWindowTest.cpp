@@ -84,7 +84,7 @@ TEST_F(WindowTest, LayoutAtNominalSizeAndAtTheLimits)
         auto* design = dynamic_cast<BrimvaleDesign*>(&editor->getDesign());
         EXPECT_NEAR(design->kickSection->getWidth(), 2 * design->duckerSection->getWidth(), 2) << c.w;
         EXPECT_GE(design->sequencerSection->getY(), design->kickSection->getBottom() - 1) << c.w;
-        EXPECT_EQ(design->kickSection->getControl(27)->getParentComponent(), design->kickSection);
+        EXPECT_EQ(design->kickSection->getControl(27)->getParentComponent(), design->kickSection.get());
         EXPECT_EQ(processor->storedWidth, static_cast<float>(c.w));
         EXPECT_EQ(processor->storedHeight, static_cast<float>(c.h));
     }
@@ -156,12 +156,11 @@ TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)
 namespace
 {
 // The product's design with one group of each kind: DECAY (27) is greyed while GHOST (29) is off,
-// and MIDI IN (35) shows BODY (23) when off and IMPACT (24) when on. The editor takes the groups
-// and deletes them.
+// and MIDI IN (35) shows BODY (23) when off and IMPACT (24) when on. The design owns its groups.
 class GroupedDesign : public BrimvaleDesign
 {
 public:
-    GroupedDesign() : greying(new ParameterGroup()), swapping(new MutableGroup())
+    GroupedDesign() : greying(std::make_unique<ParameterGroup>()), swapping(std::make_unique<MutableGroup>())
     {
         greying->conditions.emplace_back().parameterId = 29;
         greying->controls = {27};
@@ -169,12 +168,12 @@ public:
         swapping->controlSets = {{23}, {24}};
     }
 
-    std::vector<ParameterGroup*> getParameterGroups() override { return {greying}; }
-    std::vector<MutableGroup*> getMutableGroups() override { return {swapping}; }
+    std::vector<ParameterGroup*> getParameterGroups() override { return {greying.get()}; }
+    std::vector<MutableGroup*> getMutableGroups() override { return {swapping.get()}; }
 
 private:
-    ParameterGroup* greying;
-    MutableGroup* swapping;
+    std::unique_ptr<ParameterGroup> greying;
+    std::unique_ptr<MutableGroup> swapping;
 };
 } // namespace
 
@@ -182,9 +181,9 @@ TEST_F(WindowTest, DesignGroupsGreyAndSwapTheirControls)
 {
     setHostValue(*processor, "GhostMode", 0.0f);
     setHostValue(*processor, "MidiNotes", 0.0f);
-    auto* design = new GroupedDesign();
+    auto design = std::make_unique<GroupedDesign>();
     design->createLayout();
-    std::unique_ptr<BrimvaleEditor> editor(new BrimvaleEditor(*processor, design, new ContainerBuilder()));
+    auto editor = std::make_unique<BrimvaleEditor>(*processor, std::move(design), std::make_unique<ContainerBuilder>());
     auto* decay = editor->getControl(27);
     auto* body = editor->getControl(23);
     auto* impact = editor->getControl(24);

@@ -10,14 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
-Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuilder* builder)
-    : juce::AudioProcessorEditor(owner), processor(owner), design(ownedDesign),
+Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign,
+               std::unique_ptr<ContainerBuilder> ownedBuilder)
+    : juce::AudioProcessorEditor(owner), processor(owner), design(std::move(ownedDesign)),
       controlEditor(std::make_unique<ControlEditorOverlay>()),
       pageSelector(std::make_unique<PageSelector>(this))
 {
-    std::unique_ptr<ContainerBuilder> ownedBuilder(builder);
     auto* kernel = processor.getKernel();
     if (kernel != nullptr)
         kernel->modulationFeedbackEnabled = true;
@@ -54,19 +53,24 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
         if (record.type < 0)
             continue;
 
+        // An extra id outside the list (a design fault) is passed on as no parameter, as an empty
+        // slot would be, rather than thrown out of the host's call to open the window.
         std::vector<ParameterBase*> extras;
         for (int extra : record.parameters)
-            extras.push_back(list->parameters.at(static_cast<size_t>(extra)));
+            extras.push_back(extra >= 0 && static_cast<size_t>(extra) < list->parameters.size()
+                                 ? list->parameters[static_cast<size_t>(extra)]
+                                 : nullptr);
 
         auto names = record.names;
         if (record.type == static_cast<int>(UIType::DropdownList) && names.empty())
             if (auto* dsp = dynamic_cast<Parameter*>(parameter))
                 names = dsp->valueNames;
 
-        auto* container =
-            ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
-        if (container == nullptr)
+        std::unique_ptr<UIContainer> built(
+            ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours));
+        if (built == nullptr)
             continue;
+        auto* container = ownedControls.emplace_back(std::move(built)).get();
         container->delegate = this;
         container->attach(tree);
         controls[id] = container;
@@ -164,14 +168,9 @@ Editor::~Editor()
     for (auto* parameter : processor.getParameters()->parameters)
         if (parameter != nullptr)
             tree.removeParameterListener(parameter->name, this);
-    for (auto& entry : controls)
-        delete entry.second;
     controls.clear();
-    for (auto* group : parameterGroups)
-        delete group;
-    for (auto* group : mutableGroups)
-        delete group;
-    delete design;
+    ownedControls.clear();
+    design.reset();
     pageSelector.reset();
     controlEditor.reset();
 }

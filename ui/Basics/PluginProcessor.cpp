@@ -75,11 +75,11 @@ PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sl
     messages.push_back(first);
 }
 
-PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo,
-                                 PresetManager* ownedPresetManager, const BusesProperties& buses)
-    : juce::AudioProcessor(buses), kernel(ownedKernel),
+PluginProcessor::PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, ProductInfo productInfo,
+                                 std::unique_ptr<PresetManager> ownedPresetManager, const BusesProperties& buses)
+    : juce::AudioProcessor(buses), kernel(std::move(ownedKernel)),
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
-      presetManager(ownedPresetManager), product(std::move(productInfo)),
+      presetManager(std::move(ownedPresetManager)), product(std::move(productInfo)),
       startStamp(10.0 * juce::Time::getMillisecondCounterHiRes())
 {
     // Room for the messages of a busy slice, so that the audio thread does not grow the vector;
@@ -167,7 +167,10 @@ const juce::String PluginProcessor::getName() const
 void PluginProcessor::prepareToPlay(double sampleRate, int)
 {
     const int channels = getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0;
-    kernel->init(channels, sampleRate);
+    // A kernel that refuses to prepare (a construction fault) is never run: its blocks are silent.
+    kernelRefused = !kernel->init(channels, sampleRate);
+    if (kernelRefused)
+        return;
     kernel->setup();
     transport.prepare(sampleRate);
     applyPendingClear();
@@ -184,6 +187,12 @@ bool PluginProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
 void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    if (kernelRefused)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
 
     if (presetManager != nullptr)
         presetManager->sortPresets();

@@ -41,11 +41,11 @@ public:
     // The kernel's buffers hold this many samples, so no slice handed to it is longer.
     static constexpr uint64_t maximumSliceLength = 4096;
 
-    // Takes ownership of the kernel and of the preset manager (which may be null: no presets).
-    // Builds the host parameters from the kernel's engine parameters, pushes every default into it,
-    // starts the preset manager on those defaults and opens the product's settings file.
-    PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo, PresetManager* ownedPresetManager,
-                    const BusesProperties& buses);
+    // The preset manager may be null (no presets). Builds the host parameters from the kernel's
+    // engine parameters, pushes every default into it, starts the preset manager on those defaults
+    // and opens the product's settings file.
+    PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, ProductInfo productInfo,
+                    std::unique_ptr<PresetManager> ownedPresetManager, const BusesProperties& buses);
     ~PluginProcessor() override;
 
     // --- juce::AudioProcessor ---
@@ -158,6 +158,8 @@ private:
     // Swapped with the host's MIDI buffer after each block; reused.
     juce::MidiBuffer midiOut;
     std::atomic<bool> clearPending{false};
+    // Set by prepareToPlay when the kernel refuses to prepare.
+    bool kernelRefused = false;
     // Audio thread only (and prepareToPlay, while audio is stopped).
     TransportTracker transport;
     std::unique_ptr<juce::PropertiesFile> appProperties;

@@ -73,9 +73,9 @@ PresetManager::PresetManager(ProductInfo productInfo)
     createViews();
 }
 
-PresetManager::PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser,
-                             ProductInfo productInfo)
-    : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromFolder),
+PresetManager::PresetManager(std::string fileExtension, std::string startupPreset,
+                             std::unique_ptr<PresetParser> presetParser, ProductInfo productInfo)
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(factoryFromFolder),
       extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
       product(std::move(productInfo))
 {
@@ -83,8 +83,9 @@ PresetManager::PresetManager(std::string fileExtension, std::string startupPrese
 }
 
 PresetManager::PresetManager(std::string fileExtension, PresetsBinData archiveBinData,
-                             std::string startupPreset, PresetParser* presetParser, ProductInfo productInfo)
-    : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromArchive),
+                             std::string startupPreset, std::unique_ptr<PresetParser> presetParser,
+                             ProductInfo productInfo)
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(factoryFromArchive),
       extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
       archiveData(archiveBinData.data), archiveSize(archiveBinData.size), product(std::move(productInfo))
 {

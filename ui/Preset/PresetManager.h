@@ -43,12 +43,13 @@ public:
     // `product` gives the folders the user's and the installed presets live in.
     // No factory presets.
     explicit PresetManager(ProductInfo product);
-    // Factory presets from the folder on disk (getResourcesDirectory). Takes ownership of parser.
-    PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser,
+    // Factory presets from the folder on disk (getResourcesDirectory). A null parser is a default
+    // PresetParser.
+    PresetManager(std::string fileExtension, std::string startupPreset, std::unique_ptr<PresetParser> presetParser,
                   ProductInfo product);
-    // Factory presets from the built-in archive. Takes ownership of parser.
+    // Factory presets from the built-in archive. A null parser is a default PresetParser.
     PresetManager(std::string fileExtension, PresetsBinData archive, std::string startupPreset,
-                  PresetParser* presetParser, ProductInfo product);
+                  std::unique_ptr<PresetParser> presetParser, ProductInfo product);
     virtual ~PresetManager();
 
     PresetManager(const PresetManager&) = delete;
