@@ -256,3 +256,36 @@ TEST_F(WindowTest, TwoWindowsAtDifferentSizesKeepTheirOwnScale)
     EXPECT_EQ(small->getHeader()->getBounds(), headerBefore);
     EXPECT_TRUE(samePixels(render(*large), largeBefore));
 }
+
+namespace
+{
+// The product's design with three faults: TUNE (22) is a double slider without its second
+// parameter, DECAY (27) names an extra parameter beyond the list, and the sequencer (Step01) has no
+// control.
+class FaultyDesign : public BrimvaleDesign
+{
+public:
+    std::map<int, ParameterUISettings> getUiSettings() override
+    {
+        auto settings = BrimvaleDesign::getUiSettings();
+        settings[22] = ParameterUISettings("TUNE", UIType::DoubleSlider);
+        settings[27] = ParameterUISettings("DECAY", UIType::Slider, {999});
+        settings.erase(1);
+        return settings;
+    }
+};
+} // namespace
+
+TEST_F(WindowTest, DesignFaultsLeaveControlsOutInsteadOfThrowingToTheHost)
+{
+    auto design = std::make_unique<FaultyDesign>();
+    design->createLayout();
+    std::unique_ptr<BrimvaleEditor> editor;
+    ASSERT_NO_THROW(editor = std::make_unique<BrimvaleEditor>(*processor, std::move(design),
+                                                              std::make_unique<ContainerBuilder>()));
+    EXPECT_EQ(editor->getControl(22), nullptr);
+    EXPECT_EQ(editor->getControl(27), nullptr);
+    EXPECT_EQ(editor->getStepView(), nullptr);
+    EXPECT_NE(editor->getControl(26), nullptr); // the sound controls are all there
+    editor->timerCallback();                    // no step display to refresh
+}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign,
                std::unique_ptr<ContainerBuilder> ownedBuilder)
@@ -53,21 +54,27 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
         if (record.type < 0)
             continue;
 
-        // An extra id outside the list (a design fault) is passed on as no parameter, as an empty
-        // slot would be, rather than thrown out of the host's call to open the window.
         std::vector<ParameterBase*> extras;
         for (int extra : record.parameters)
-            extras.push_back(extra >= 0 && static_cast<size_t>(extra) < list->parameters.size()
-                                 ? list->parameters[static_cast<size_t>(extra)]
-                                 : nullptr);
+            if (extra >= 0 && static_cast<size_t>(extra) < list->parameters.size())
+                extras.push_back(list->parameters[static_cast<size_t>(extra)]);
 
         auto names = record.names;
         if (record.type == static_cast<int>(UIType::DropdownList) && names.empty())
             if (auto* dsp = dynamic_cast<Parameter*>(parameter))
                 names = dsp->valueNames;
 
-        std::unique_ptr<UIContainer> built(
-            ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours));
+        // A design fault (an extra id outside the list, too few extras for the kind) leaves the
+        // control out rather than throwing out of the host's call that opens the window.
+        std::unique_ptr<UIContainer> built;
+        try
+        {
+            if (extras.size() == record.parameters.size())
+                built = ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
+        }
+        catch (const std::out_of_range&)
+        {
+        }
         if (built == nullptr)
             continue;
         auto* container = ownedControls.emplace_back(std::move(built)).get();

@@ -1,5 +1,7 @@
 #include "EffectProcessor.h"
 
+#include "Preset/PresetManager.h"
+
 #include <algorithm>
 
 namespace

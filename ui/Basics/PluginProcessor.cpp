@@ -89,6 +89,10 @@ PluginProcessor::PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, Product
     midiOut.ensureSize(256);
 
     for (auto* parameter : kernel->getParameters()->dspParameters)
+        indexByName.emplace_back(parameter->name, static_cast<unsigned long>(parameter->index));
+    std::sort(indexByName.begin(), indexByName.end());
+
+    for (auto* parameter : kernel->getParameters()->dspParameters)
     {
         parameters.addParameterListener(toJuceString(parameter->name), this);
         kernel->setParameter(static_cast<unsigned long>(parameter->index), parameter->defaultValue);
@@ -299,11 +303,10 @@ void PluginProcessor::parameterChanged(const juce::String& parameterID, float ne
     // Compared as bytes without building a std::string: this runs on the audio thread under
     // host automation, and longer names would allocate.
     const std::string_view id(parameterID.toRawUTF8(), parameterID.getNumBytesAsUTF8());
-    for (auto* parameter : kernel->getParameters()->dspParameters)
-    {
-        if (parameter->name == id)
-            kernel->setParameter(static_cast<unsigned long>(parameter->index), newValue);
-    }
+    const auto found = std::lower_bound(indexByName.begin(), indexByName.end(), id,
+                                        [](const auto& entry, std::string_view name) { return entry.first < name; });
+    if (found != indexByName.end() && found->first == id)
+        kernel->setParameter(found->second, newValue);
     // Any change, also to an identifier the kernel does not know, makes the preset modified. Only
     // sets flags, so it is safe on the audio thread.
     if (presetManager != nullptr)

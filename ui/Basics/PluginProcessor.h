@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Common/DSPKernel.h"
+#include "Common/Math/Buffer.h"
 #include "Preset/PresetManagerDelegate.h"
 #include "ProductInfo.h"
 #include "TransportTracker.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ParameterList;
@@ -39,7 +41,7 @@ public:
     };
 
     // The kernel's buffers hold this many samples, so no slice handed to it is longer.
-    static constexpr uint64_t maximumSliceLength = 4096;
+    static constexpr uint64_t maximumSliceLength = Buffer<float>::kMaxSamples;
 
     // The preset manager may be null (no presets). Builds the host parameters from the kernel's
     // engine parameters, pushes every default into it, starts the preset manager on those defaults
@@ -157,6 +159,10 @@ private:
     MidiEventBlock slice{0, 0, juce::MidiMessage()};
     // Swapped with the host's MIDI buffer after each block; reused.
     juce::MidiBuffer midiOut;
+    // The kernel's engine parameters by name (their host IDs), sorted by name: parameterChanged
+    // finds an index without comparing every name and without allocating. Built once, before any
+    // listener is added; read-only afterwards, so any thread may search it.
+    std::vector<std::pair<std::string, unsigned long>> indexByName;
     std::atomic<bool> clearPending{false};
     // Set by prepareToPlay when the kernel refuses to prepare.
     bool kernelRefused = false;

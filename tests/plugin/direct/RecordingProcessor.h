@@ -9,6 +9,7 @@
 #include "Common/FilterDSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
+#include "Preset/PresetManager.h"
 
 #include <cstdint>
 #include <memory>
