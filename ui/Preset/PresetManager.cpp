@@ -75,7 +75,7 @@ PresetManager::PresetManager(ProductInfo productInfo)
 
 PresetManager::PresetManager(std::string fileExtension, std::string startupPreset,
                              std::unique_ptr<PresetParser> presetParser, ProductInfo productInfo)
-    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(factoryFromFolder),
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(FactorySource::Folder),
       extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
       product(std::move(productInfo))
 {
@@ -85,7 +85,7 @@ PresetManager::PresetManager(std::string fileExtension, std::string startupPrese
 PresetManager::PresetManager(std::string fileExtension, PresetsBinData archiveBinData,
                              std::string startupPreset, std::unique_ptr<PresetParser> presetParser,
                              ProductInfo productInfo)
-    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(factoryFromArchive),
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(FactorySource::Archive),
       extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
       archiveData(archiveBinData.data), archiveSize(archiveBinData.size), product(std::move(productInfo))
 {
@@ -134,11 +134,11 @@ void PresetManager::init(PresetManagerDelegate* managerDelegate, DSPKernel* kern
     initialState = std::move(state);
     setKernel(kernel);
 
-    if (factorySource == factoryFromArchive)
+    if (factorySource == FactorySource::Archive)
     {
         retrieveFactoryPresetsFromBinData();
     }
-    else if (factorySource == factoryFromFolder)
+    else if (factorySource == FactorySource::Folder)
     {
         retrieveFactoryPresetsFromResourcesDir();
     }

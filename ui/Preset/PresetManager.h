@@ -191,7 +191,14 @@ public:
     PresetDirectory* selectedDirectory = nullptr;
 
     std::unique_ptr<PresetParser> parser;
-    int factorySource = 0;
+    // Where the factory presets come from.
+    enum class FactorySource
+    {
+        None,
+        Archive,
+        Folder
+    };
+    FactorySource factorySource = FactorySource::None;
     PresetManagerDelegate* delegate = nullptr; // not owned
     juce::ValueTree initialState;
     std::string extension;
@@ -199,9 +206,6 @@ public:
     const char* archiveData = nullptr;
     int archiveSize = 0;
     ProductInfo product;
-
-    static constexpr int factoryFromArchive = 3;
-    static constexpr int factoryFromFolder = 4;
 
 private:
     void createViews();
