@@ -56,16 +56,18 @@ void BrimvaleDesign::createLayout()
     appLogo = parseSvg(ProductData::BrimvaleLogo_svg);
 
     kickSection = std::make_unique<Section>(
-        std::vector<UIColumn>{column(1.2f, {{SequenceLength, 1}, {StepsPerBeat, 1}, {Groove, 1}}),
-                     column(1, {{KickTune, 3}}), column(1.5f, {{KickWaveform, 1.5f}, {KickHardness, 1.5f}}),
-                     column(1, {{KickBody, 3}}), column(1, {{KickImpact, 3}}),
-                     column(1.5f, {{KickPunch, 1.5f}, {KickPunchDecay, 1.5f}}), column(1, {{KickDecay, 3}}),
-                     column(1, {{GhostMode, 0.8f}, {KickVolume, 2.2f}}), column(0.5f, {{KickPeak, 3}})},
-                    "KICK", Korven::blue, Siblings{}, false, true);
-    duckerSection = std::make_unique<Section>(std::vector<UIColumn>{column(0.5f, {{SourcePeak, 3}}), column(1, {{CompressorThreshold, 3}}),
-                                 column(1.5f, {{CompressorAttack, 1.5f}, {CompressorRelease, 1.5f}}),
-                                 column(1, {{CompressorRatio, 3}}), column(1, {{CompressorMakeUp, 3}})},
-                                "DUCKER", Korven::orange, Siblings{}, false, true);
+        std::vector<UIColumn>{
+            column(1.2f, {{SequenceLength, 1}, {StepsPerBeat, 1}, {Groove, 1}}), column(1, {{KickTune, 3}}),
+            column(1.5f, {{KickWaveform, 1.5f}, {KickHardness, 1.5f}}), column(1, {{KickBody, 3}}),
+            column(1, {{KickImpact, 3}}), column(1.5f, {{KickPunch, 1.5f}, {KickPunchDecay, 1.5f}}),
+            column(1, {{KickDecay, 3}}), column(1, {{GhostMode, 0.8f}, {KickVolume, 2.2f}}),
+            column(0.5f, {{KickPeak, 3}})},
+        "KICK", Korven::blue, Siblings{}, false, true);
+    duckerSection = std::make_unique<Section>(
+        std::vector<UIColumn>{column(0.5f, {{SourcePeak, 3}}), column(1, {{CompressorThreshold, 3}}),
+                              column(1.5f, {{CompressorAttack, 1.5f}, {CompressorRelease, 1.5f}}),
+                              column(1, {{CompressorRatio, 3}}), column(1, {{CompressorMakeUp, 3}})},
+        "DUCKER", Korven::orange, Siblings{}, false, true);
     sequencerSection = std::make_unique<Section>(
         std::vector<UIColumn>{column(1, {{MidiNotes, 1}}), column(16, {{Step01, 1}})}, "", Korven::blue,
         Siblings{}, true, false);
@@ -118,5 +120,6 @@ std::unique_ptr<juce::AudioProcessorEditor> createBrimvaleEditor(BrimvaleProcess
 {
     auto design = std::make_unique<BrimvaleDesign>();
     design->createLayout();
-    return std::make_unique<BrimvaleEditor>(processor, std::move(design), std::make_unique<ContainerBuilder>());
+    return std::make_unique<BrimvaleEditor>(processor, std::move(design),
+                                            std::make_unique<ContainerBuilder>());
 }

@@ -35,11 +35,11 @@ juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     // The factory presets come from the archive built into the plug-in.
-    auto presetManager = std::make_unique<PresetManager>(
-        "bvprs",
-        PresetsBinData{BrimvaleFactoryPresetData::FactoryPresets_zip,
-                       BrimvaleFactoryPresetData::FactoryPresets_zipSize},
-        "Default", std::make_unique<PresetParser>(), brimvaleProduct());
+    auto presetManager =
+        std::make_unique<PresetManager>("bvprs",
+                                        PresetsBinData{BrimvaleFactoryPresetData::FactoryPresets_zip,
+                                                       BrimvaleFactoryPresetData::FactoryPresets_zipSize},
+                                        "Default", std::make_unique<PresetParser>(), brimvaleProduct());
     return std::make_unique<BrimvaleProcessor>(std::make_unique<KorvenBrimvaleDSPKernel>(), brimvaleProduct(),
                                                std::move(presetManager), BrimvaleProcessor::makeBuses())
         .release();

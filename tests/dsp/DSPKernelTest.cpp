@@ -37,8 +37,10 @@ class TestList : public ParameterList
 public:
     TestList() : ParameterList(kEntries)
     {
-        addDSPParameter(std::make_unique<Parameter>(Steps, "Steps", 0, 4, 2, ParameterUnit::Integer, std::vector<ParameterFlags>{NoRamp}));
-        addDSPParameter(std::make_unique<Parameter>(Gain, "Gain", -1, 1, 0.5f, ParameterUnit::Generic, std::vector<ParameterFlags>{}, 2.0f));
+        addDSPParameter(std::make_unique<Parameter>(Steps, "Steps", 0, 4, 2, ParameterUnit::Integer,
+                                                    std::vector<ParameterFlags>{NoRamp}));
+        addDSPParameter(std::make_unique<Parameter>(Gain, "Gain", -1, 1, 0.5f, ParameterUnit::Generic,
+                                                    std::vector<ParameterFlags>{}, 2.0f));
         addDSPParameter(std::make_unique<Parameter>(Tune, "Tune", 20, 100, 37, ParameterUnit::Frequency));
         addTemplate(Mode, "Mode", ParameterTemplate{.min = 0, .max = 3, .values = {0.25f, 0.5f, 1.0f, 2.0f}},
                     1, 0);
@@ -53,17 +55,18 @@ public:
                                       .fromNormalised = GenericTemplates::powThree,
                                       .toNormalised = GenericTemplates::invertPowThree},
                     100, 0);
-        addDSPParameter(std::make_unique<SyncRateParameter>(Rate, "Rate", 0, 2, 1, ParameterUnit::Integer, std::vector<ParameterFlags>{NoRamp}, 1.0f,
-                                              std::vector<SyncRateParameter::Rate>{{1, 4}, {1, 2}, {1, 1}}));
+        addDSPParameter(std::make_unique<SyncRateParameter>(
+            Rate, "Rate", 0, 2, 1, ParameterUnit::Integer, std::vector<ParameterFlags>{NoRamp}, 1.0f,
+            std::vector<SyncRateParameter::Rate>{{1, 4}, {1, 2}, {1, 1}}));
         addUI(Meter, "Meter", 1);
         // A selector whose value picks one of three routings; it also shows its value in a slot.
         addDSPParameter(std::make_unique<Parameter>(Route, "Route",
-                                      ParameterTemplate{.min = 0,
-                                                        .max = 2,
-                                                        .unit = ParameterUnit::Integer,
-                                                        .flags = FeedbackNotifies,
-                                                        .modulations = &routings},
-                                      0, 1));
+                                                    ParameterTemplate{.min = 0,
+                                                                      .max = 2,
+                                                                      .unit = ParameterUnit::Integer,
+                                                                      .flags = FeedbackNotifies,
+                                                                      .modulations = &routings},
+                                                    0, 1));
     }
 
     std::vector<uint64_t> getFavourites() override { return {Tune}; }

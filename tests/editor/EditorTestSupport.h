@@ -26,8 +26,8 @@ class PresetProcessor : public BrimvaleProcessor
 public:
     PresetProcessor()
         : BrimvaleProcessor(std::make_unique<KorvenBrimvaleDSPKernel>(), brimvaleProduct(),
-                            std::make_unique<PresetManager>("bvprs", "Default", std::make_unique<PresetParser>(),
-                                                            brimvaleProduct()),
+                            std::make_unique<PresetManager>(
+                                "bvprs", "Default", std::make_unique<PresetParser>(), brimvaleProduct()),
                             BrimvaleProcessor::makeBuses()),
           manager(*getPresetManager()), settings(getAppProperties())
     {

@@ -183,7 +183,8 @@ TEST_F(WindowTest, DesignGroupsGreyAndSwapTheirControls)
     setHostValue(*processor, "MidiNotes", 0.0f);
     auto design = std::make_unique<GroupedDesign>();
     design->createLayout();
-    auto editor = std::make_unique<BrimvaleEditor>(*processor, std::move(design), std::make_unique<ContainerBuilder>());
+    auto editor =
+        std::make_unique<BrimvaleEditor>(*processor, std::move(design), std::make_unique<ContainerBuilder>());
     auto* decay = editor->getControl(27);
     auto* body = editor->getControl(23);
     auto* impact = editor->getControl(24);

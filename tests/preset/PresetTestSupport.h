@@ -95,9 +95,8 @@ public:
         {
             tree.addParameterListener(p->name, this);
         }
-        manager =
-            std::make_unique<PresetManager>("bvprs", archive, "Default", std::make_unique<PresetParser>(),
-                                            testProduct());
+        manager = std::make_unique<PresetManager>("bvprs", archive, "Default",
+                                                  std::make_unique<PresetParser>(), testProduct());
         manager->init(this, nullptr, tree.copyState().createCopy());
         openSettings();
         if (runPendingSort)

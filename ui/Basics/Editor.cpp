@@ -70,7 +70,8 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
         try
         {
             if (extras.size() == record.parameters.size())
-                built = ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
+                built =
+                    ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
         }
         catch (const std::out_of_range&)
         {

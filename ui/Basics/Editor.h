@@ -41,7 +41,8 @@ class Editor : public juce::AudioProcessorEditor,
 {
 public:
     // The builder is used up once the controls exist.
-    Editor(PluginProcessor& processor, std::unique_ptr<PluginDesign> design, std::unique_ptr<ContainerBuilder> builder);
+    Editor(PluginProcessor& processor, std::unique_ptr<PluginDesign> design,
+           std::unique_ptr<ContainerBuilder> builder);
     ~Editor() override;
 
     void timerCallback() override;

@@ -23,7 +23,8 @@ float* busChannel(juce::AudioProcessor& processor, juce::AudioBuffer<float>& buf
 } // namespace
 
 EffectProcessor::EffectProcessor(std::unique_ptr<FilterDSPKernel> ownedKernel, ProductInfo productInfo,
-                                 std::unique_ptr<PresetManager> ownedPresetManager, const BusesProperties& buses)
+                                 std::unique_ptr<PresetManager> ownedPresetManager,
+                                 const BusesProperties& buses)
     : PluginProcessor(std::move(ownedKernel), std::move(productInfo), std::move(ownedPresetManager), buses),
       filterKernel(static_cast<FilterDSPKernel*>(getKernel())),
       inputLists(static_cast<std::size_t>(getBusCount(true))),

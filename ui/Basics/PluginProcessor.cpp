@@ -76,7 +76,8 @@ PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sl
 }
 
 PluginProcessor::PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, ProductInfo productInfo,
-                                 std::unique_ptr<PresetManager> ownedPresetManager, const BusesProperties& buses)
+                                 std::unique_ptr<PresetManager> ownedPresetManager,
+                                 const BusesProperties& buses)
     : juce::AudioProcessor(buses), kernel(std::move(ownedKernel)),
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
       presetManager(std::move(ownedPresetManager)), product(std::move(productInfo)),
@@ -303,8 +304,9 @@ void PluginProcessor::parameterChanged(const juce::String& parameterID, float ne
     // Compared as bytes without building a std::string: this runs on the audio thread under
     // host automation, and longer names would allocate.
     const std::string_view id(parameterID.toRawUTF8(), parameterID.getNumBytesAsUTF8());
-    const auto found = std::lower_bound(indexByName.begin(), indexByName.end(), id,
-                                        [](const auto& entry, std::string_view name) { return entry.first < name; });
+    const auto found =
+        std::lower_bound(indexByName.begin(), indexByName.end(), id,
+                         [](const auto& entry, std::string_view name) { return entry.first < name; });
     if (found != indexByName.end() && found->first == id)
         kernel->setParameter(found->second, newValue);
     // Any change, also to an identifier the kernel does not know, makes the preset modified. Only

@@ -75,9 +75,9 @@ PresetManager::PresetManager(ProductInfo productInfo)
 
 PresetManager::PresetManager(std::string fileExtension, std::string startupPreset,
                              std::unique_ptr<PresetParser> presetParser, ProductInfo productInfo)
-    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(FactorySource::Folder),
-      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
-      product(std::move(productInfo))
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()),
+      factorySource(FactorySource::Folder), extension(std::move(fileExtension)),
+      startupPresetName(std::move(startupPreset)), product(std::move(productInfo))
 {
     createViews();
 }
@@ -85,9 +85,10 @@ PresetManager::PresetManager(std::string fileExtension, std::string startupPrese
 PresetManager::PresetManager(std::string fileExtension, PresetsBinData archiveBinData,
                              std::string startupPreset, std::unique_ptr<PresetParser> presetParser,
                              ProductInfo productInfo)
-    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()), factorySource(FactorySource::Archive),
-      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
-      archiveData(archiveBinData.data), archiveSize(archiveBinData.size), product(std::move(productInfo))
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()),
+      factorySource(FactorySource::Archive), extension(std::move(fileExtension)),
+      startupPresetName(std::move(startupPreset)), archiveData(archiveBinData.data),
+      archiveSize(archiveBinData.size), product(std::move(productInfo))
 {
     createViews();
 }

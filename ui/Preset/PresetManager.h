@@ -45,8 +45,8 @@ public:
     explicit PresetManager(ProductInfo product);
     // Factory presets from the folder on disk (getResourcesDirectory). A null parser is a default
     // PresetParser.
-    PresetManager(std::string fileExtension, std::string startupPreset, std::unique_ptr<PresetParser> presetParser,
-                  ProductInfo product);
+    PresetManager(std::string fileExtension, std::string startupPreset,
+                  std::unique_ptr<PresetParser> presetParser, ProductInfo product);
     // Factory presets from the built-in archive. A null parser is a default PresetParser.
     PresetManager(std::string fileExtension, PresetsBinData archive, std::string startupPreset,
                   std::unique_ptr<PresetParser> presetParser, ProductInfo product);

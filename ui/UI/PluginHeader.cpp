@@ -150,8 +150,8 @@ PluginHeader::PluginHeader(juce::XmlElement* appLogo, juce::Image small, juce::I
     redoButton.onClick = [this] { onRedoClick(); };
 
     // The checker is a member: it is destroyed, and its answer dropped, before the header.
-    versionCheck = std::make_unique<UpdateChecker>(product, site,
-                                                   [this](bool available) { showNewVersionButton(available); });
+    versionCheck = std::make_unique<UpdateChecker>(
+        product, site, [this](bool available) { showNewVersionButton(available); });
 }
 
 PluginHeader::~PluginHeader()

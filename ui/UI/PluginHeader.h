@@ -58,7 +58,6 @@ struct VersionHelper
 class PluginHeader : public juce::Component, public PresetBrowserDelegate
 {
 public:
-
     // versionServer: the site asked for the newest version; empty: the maker's site (tests pass
     // their own).
     PluginHeader(juce::XmlElement* appLogo, juce::Image smallLogo, juce::Image transparentLogo,

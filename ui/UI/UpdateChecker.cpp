@@ -31,8 +31,9 @@ bool UpdateChecker::isFinished() const
 
 juce::URL UpdateChecker::versionQuery(const std::string& identifier, const juce::String& site)
 {
-    return juce::URL(site).getChildURL("LICENSES/version.php").withParameter("product_identifier",
-                                                                              juce::String(identifier));
+    return juce::URL(site)
+        .getChildURL("LICENSES/version.php")
+        .withParameter("product_identifier", juce::String(identifier));
 }
 
 bool UpdateChecker::newVersionIsAvailable(const ProductInfo& product, const juce::String& site, int timeoutMs)

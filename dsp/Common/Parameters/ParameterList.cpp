@@ -63,8 +63,8 @@ void ParameterList::addDSPParameter(std::unique_ptr<Parameter> p)
 void ParameterList::addTemplate(unsigned long index, std::string name, ParameterTemplate tmpl,
                                 float defaultValue, unsigned long /*outputSize*/)
 {
-    addDSPParameter(
-        std::make_unique<Parameter>(static_cast<int>(index), std::move(name), std::move(tmpl), defaultValue, 0));
+    addDSPParameter(std::make_unique<Parameter>(static_cast<int>(index), std::move(name), std::move(tmpl),
+                                                defaultValue, 0));
 }
 
 void ParameterList::addUI(unsigned long index, std::string name, int /*size*/)

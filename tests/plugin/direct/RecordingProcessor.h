@@ -21,7 +21,8 @@ public:
     RecordingParameterList() : ParameterList(3)
     {
         addDSPParameter(std::make_unique<Parameter>(0, "Level", 0.0f, 10.0f, 5.0f, ParameterUnit::Generic));
-        addDSPParameter(std::make_unique<Parameter>(1, "Mode", 0.0f, 4.0f, 2.0f, ParameterUnit::Integer, std::vector<ParameterFlags>{NoRamp}));
+        addDSPParameter(std::make_unique<Parameter>(1, "Mode", 0.0f, 4.0f, 2.0f, ParameterUnit::Integer,
+                                                    std::vector<ParameterFlags>{NoRamp}));
         addUI(2, "Meter", 1);
     }
 
@@ -95,7 +96,8 @@ class RecordingProcessor : public EffectProcessor
 {
 public:
     explicit RecordingProcessor(const BusesProperties& buses = defaultBuses(), bool completeKernel = true)
-        : EffectProcessor(std::make_unique<RecordingKernel>(completeKernel), brimvaleProduct(), nullptr, buses)
+        : EffectProcessor(std::make_unique<RecordingKernel>(completeKernel), brimvaleProduct(), nullptr,
+                          buses)
     {
     }
 

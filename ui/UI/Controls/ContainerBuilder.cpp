@@ -75,7 +75,8 @@ std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, s
     case UIType::Knob:
         return std::make_unique<KnobContainer>(main, name, false, names);
     case UIType::WaveformKnob:
-        return std::make_unique<WaveformKnobContainer>(main, name, false, names.empty() ? std::string() : names[0]);
+        return std::make_unique<WaveformKnobContainer>(main, name, false,
+                                                       names.empty() ? std::string() : names[0]);
     case UIType::OnOff:
         return std::make_unique<OnOffContainer>(main, name, names);
     case UIType::OnOffGroup:
@@ -87,8 +88,8 @@ std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, s
     case UIType::XYControl:
         return std::make_unique<XYControlContainer<XYControlView>>(main, parameterAt(parameters, 0), name);
     case UIType::TimeStopXYControl:
-        return std::make_unique<TimeStopXYControlContainer>(main, parameterAt(parameters, 0), parameterAt(parameters, 1),
-                                              name);
+        return std::make_unique<TimeStopXYControlContainer>(main, parameterAt(parameters, 0),
+                                                            parameterAt(parameters, 1), name);
     case UIType::XYMidi:
         return std::make_unique<XYMidiContainer>(main, parameterAt(parameters, 0), name);
     case UIType::Filter:
@@ -119,8 +120,8 @@ std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, s
     case UIType::WaveshaperView:
         if (parameters.empty())
             return std::make_unique<WaveshaperViewContainer>(main, name);
-        return std::make_unique<WaveshaperViewContainer>(main, parameterAt(parameters, 0), parameterAt(parameters, 1),
-                                           name);
+        return std::make_unique<WaveshaperViewContainer>(main, parameterAt(parameters, 0),
+                                                         parameterAt(parameters, 1), name);
     case UIType::PhaserView:
         return std::make_unique<PhaserViewContainer>(main, parameterAt(parameters, 0), name);
     case UIType::Mutable:
@@ -137,8 +138,8 @@ std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, s
             main, name, parameters.empty() ? nullptr : dynamic_cast<ParameterUI*>(parameters.at(0)),
             parameters.size() < 2 ? nullptr : parameterAt(parameters, 1));
     case UIType::CompressorView:
-        return std::make_unique<CompressorViewContainer>(display, parameterAt(parameters, 0), parameterAt(parameters, 1),
-                                           name);
+        return std::make_unique<CompressorViewContainer>(display, parameterAt(parameters, 0),
+                                                         parameterAt(parameters, 1), name);
     case UIType::MultibandCompressor:
         return std::make_unique<MultibandCompressorContainer>(display, asParameters(parameters), name);
     case UIType::SampleView:

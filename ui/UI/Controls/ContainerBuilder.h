@@ -31,5 +31,6 @@ public:
 
     virtual std::unique_ptr<UIContainer> build(ParameterBase* parameter, std::string name, int type,
                                                std::vector<ParameterBase*> parameters,
-                                               std::vector<std::string> names, std::vector<juce::Colour> colours);
+                                               std::vector<std::string> names,
+                                               std::vector<juce::Colour> colours);
 };

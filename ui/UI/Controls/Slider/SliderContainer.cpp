@@ -33,8 +33,8 @@ void SliderContainer::attach(juce::AudioProcessorValueTreeState& state)
     if (parameter == nullptr)
         return;
     attachment.reset(); // the old one lets go of the slider before the new one takes it
-    attachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(state, parameter->name, *slider);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+        state, parameter->name, *slider);
 
     kernel = findValueSlotKernel(state, parameter);
     if (kernel != nullptr)
