@@ -5,8 +5,6 @@
 # option there: our own sources get them per file, and JUCE's headers are included as system
 # headers so that they stay quiet inside our sources.
 
-set(BRIMVALE_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
-
 # Compile definitions every JUCE target of this project shares (Debian's JUCE 7.0.5 has no VST2
 # headers, and we link neither WebKit, curl, FLAC nor Vorbis; the plug-in alone turns curl on, in
 # product/Plugin).

@@ -40,11 +40,7 @@ juce_add_binary_data(BrimvaleFactoryPresets
     NAMESPACE BrimvaleFactoryPresetData
     SOURCES ${BRIMVALE_FACTORY_ARCHIVE})
 # It goes into the plug-in's shared code: position independent, symbols hidden like the rest of it.
-set_target_properties(BrimvaleFactoryPresets PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+brimvale_internal_library(BrimvaleFactoryPresets)
 # JUCE's generator step depends only on its list of input names, not on the inputs themselves:
 # make it run again whenever the archive changes.
 add_custom_command(

@@ -41,5 +41,5 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_TESTS=ON -DBRIMVALE_BENCH=OFF \
     -DBRIMVALE_SANITIZE=thread
-cmake --build build/tsan -j "$JOBS" --target brimvale_plugin_tests brimvale_block_queue_tests
+cmake --build build/tsan -j "$JOBS" --target brimvale_thread_tests
 ctest --test-dir build/tsan --output-on-failure -j "$JOBS" --timeout 600 -L threads

@@ -1,14 +1,11 @@
 #include "Common/DSPKernel.h"
 
 #include "Common/Math/Clamp.h"
-#include "Common/Math/SignalProcessing.h"
 #include "Common/Parameters/GenericTemplates.h"
 #include "Common/Parameters/SyncRateParameter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 DSPKernel::~DSPKernel() = default;
 
@@ -30,13 +27,13 @@ void DSPKernel::process(unsigned long /*frameCount*/, unsigned long /*bufferOffs
     }
 }
 
-void DSPKernel::allocParameters(ParameterList* list)
+void DSPKernel::allocParameters(std::unique_ptr<ParameterList> list)
 {
     if (parametersAllocated)
     {
         return;
     }
-    parameterList.reset(list);
+    parameterList = std::move(list);
     const std::size_t count = parameterList->parameters.size();
     changeFlags = std::make_unique<std::atomic<bool>[]>(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -97,17 +94,13 @@ void DSPKernel::initParameters()
     parametersInitialised = true;
 }
 
-void DSPKernel::init(int channelCount, double rate)
+bool DSPKernel::init(int channelCount, double rate)
 {
     if (!parametersAllocated || !parametersInitialised)
     {
-        std::fputs(
-            "You should call allocParameters() at the beginning of child constructor and initParameters() "
-            "at the end of child constructor.\n",
-            stderr);
-        std::abort();
+        return false;
     }
-    SignalProcessing::init();
+    seedRandom(RandomSource::freshSeed());
     channels = channelCount;
     sampleRate = static_cast<double>(static_cast<float>(rate));
     const float newNyquist = static_cast<float>(sampleRate) * 0.5f;
@@ -119,6 +112,7 @@ void DSPKernel::init(int channelCount, double rate)
     // 20 ms with 0.02 taken in single precision: 881 samples at 44.1 kHz, 959 at 48 kHz.
     rampSamples = static_cast<uint64_t>(std::floor(sampleRate * static_cast<double>(0.02f)));
     parameterList->rampLength = rampSamples;
+    return true;
 }
 
 void DSPKernel::setParameter(unsigned long index, float value)
@@ -174,6 +168,11 @@ void DSPKernel::startRamp(unsigned long index, float value, unsigned long rampLe
     p->setValue(engineValue, length);
 }
 
+void DSPKernel::seedRandom(std::uint64_t seed)
+{
+    randomiser.setSeed(seed);
+}
+
 float DSPKernel::getParameter(unsigned long index)
 {
     Parameter* p = parameterList ? parameterList->getDSPParameter(static_cast<int>(index)) : nullptr;
@@ -221,11 +220,11 @@ std::vector<std::pair<Parameter*, float>> DSPKernel::randomize()
         float value;
         if (p->unit == ParameterUnit::OnOff)
         {
-            value = std::rand() % 1000 > 500 ? 1.0f : 0.0f;
+            value = randomiser.next() % 1000 > 500 ? 1.0f : 0.0f;
         }
         else
         {
-            const auto r = static_cast<float>(static_cast<double>(std::rand()) * 0x1p-31);
+            const auto r = static_cast<float>(static_cast<double>(randomiser.next()) * 0x1p-31);
             if (p->fromNormalised != nullptr)
             {
                 value = r;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Math/RandomSource.h"
 #include "Common/MusicalContextStruct.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterBufferList.h"
@@ -20,8 +21,7 @@
 // parameter index.
 //
 // Construction contract: a product kernel's constructor builds its modules, then calls
-// allocParameters(list) and then initParameters(). init() stops the program when either is
-// missing.
+// allocParameters(list) and then initParameters(). init() refuses a kernel that missed either.
 //
 // Threads: setParameter / startRamp run on whichever thread changes a host parameter (they only
 // publish ramp requests, and call updateParameter for NoRamp parameters on that thread); process
@@ -63,26 +63,32 @@ public:
 
     // --- construction ---
 
-    // Takes ownership of list, sizes the value slots and change flags and resolves modulation
-    // targets. A second call is ignored and takes no ownership of its argument.
-    void allocParameters(ParameterList* list);
+    // Takes the list, sizes the value slots and change flags and resolves modulation targets. A
+    // second call is ignored (its list is dropped).
+    void allocParameters(std::unique_ptr<ParameterList> list);
     // Applies every default through startRamp and snaps it (no ramp). Runs once; needs
     // allocParameters first.
     void initParameters();
 
     // --- host side ---
 
-    // Called when the host prepares: checks the construction contract, seeds rand(), stores the
-    // channel count and sample rate, derives the Nyquist values and the 20 ms ramp length.
-    void init(int channelCount, double rate);
+    // Called when the host prepares: checks the construction contract, seeds the instance's random
+    // generators afresh (seedRandom), stores the channel count and sample rate, derives the
+    // Nyquist values and the 20 ms ramp length. False, and nothing changes, when the constructor
+    // missed allocParameters() or initParameters(): such a kernel must not process.
+    bool init(int channelCount, double rate);
+    // Restarts the instance's random generators: the randomiser's here, and those of the product's
+    // modules in an override (which calls this one). Kernels seeded alike draw alike, whatever
+    // other instances or the C library's rand() draw. Call it while audio is stopped.
+    virtual void seedRandom(std::uint64_t seed);
     // A host parameter change (UI value): startRamp(index, value, rampSamples).
     void setParameter(unsigned long index, float value);
     // The host-facing (UI) value of parameter `index`; 0 for entries that are not parameters.
     float getParameter(unsigned long index);
     ParameterList* getParameters() const { return parameterList.get(); }
     // Picks random UI values for every randomisable engine parameter, in registration order.
-    // Calls clear() first; the kernel's own values change only when the caller applies the
-    // result as host parameter changes.
+    // Draws from the instance's own generator (see seedRandom). Calls clear() first; the kernel's own values
+    // change only when the caller applies the result as host parameter changes.
     std::vector<std::pair<Parameter*, float>> randomize();
     // Publishes modulated values for display (when modulation feedback is enabled).
     void fillModulationFeedbacks(ParameterBufferList* buffers, std::vector<ParameterElement> elements);
@@ -127,6 +133,7 @@ private:
     std::vector<unsigned long> valueSlotSizes;
     std::unique_ptr<std::atomic<bool>[]> changeFlags;
     std::unique_ptr<ParameterList> parameterList;
+    RandomSource randomiser;
     bool parametersAllocated = false;
     bool parametersInitialised = false;
 };

@@ -37,7 +37,7 @@ KorvenBrimvaleDSPKernel::KorvenBrimvaleDSPKernel()
 {
     // The modules exist before the parameters: initParameters already delivers the defaults of
     // the NoRamp parameters through updateParameter.
-    allocParameters(new KorvenBrimvaleParameterList());
+    allocParameters(std::make_unique<KorvenBrimvaleParameterList>());
     initParameters();
 }
 
@@ -51,6 +51,14 @@ void KorvenBrimvaleDSPKernel::setup()
     kick.init(1, sampleRate);
     clock.init(1, sampleRate);
     sequencer.init(1, sampleRate);
+}
+
+void KorvenBrimvaleDSPKernel::seedRandom(std::uint64_t seed)
+{
+    FilterDSPKernel::seedRandom(seed);
+    // Distinct seeds, so the modules draw unrelated sequences.
+    clock.seedRandom(seed + 1);
+    sequencer.seedRandom(seed + 2);
 }
 
 void KorvenBrimvaleDSPKernel::updateParameter(unsigned long index, float value)

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 // The product's audio engine. Per slice it follows the host's grid with a clock and a 16-step
 // sequencer, turns active steps, the Trigger parameter and (optionally) MIDI notes into kicks,
@@ -38,6 +39,8 @@ public:
     void process(unsigned long n, unsigned long offset, long busIndex) override;
     void handleMIDIEvent(unsigned char* bytes, long long timeStamp) override;
     void updateParameter(unsigned long index, float value) override;
+    // Also seeds the clock's probability draws and the sequencer's humanise draws.
+    void seedRandom(std::uint64_t seed) override;
     // A preset load or randomisation never cuts a sounding kick or the ducker.
     void clear() override {}
 

@@ -20,8 +20,9 @@ KorvenBrimvaleParameterList::KorvenBrimvaleParameterList() : ParameterList(Param
         char name[8];
         std::snprintf(name, sizeof(name), "Step%02lu", step + 1);
         const float defaultValue = step % 4 == 0 ? 127.0f : 0.0f;
-        addDSPParameter(new Parameter(static_cast<int>(Step01 + step), name, 0.0f, 127.0f, defaultValue,
-                                      ParameterUnit::Generic, {NoRamp}, 1.0f));
+        addDSPParameter(std::make_unique<Parameter>(static_cast<int>(Step01 + step), name, 0.0f, 127.0f,
+                                                    defaultValue, ParameterUnit::Generic,
+                                                    std::vector<ParameterFlags>{NoRamp}, 1.0f));
     }
 
     // SequenceLength comes before StepsPerBeat: hosts and stored sessions see it in this order.

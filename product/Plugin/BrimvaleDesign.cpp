@@ -14,9 +14,11 @@ using namespace Brimvale;
 
 namespace
 {
-juce::XmlElement* parseSvg(const char* text)
+using Siblings = std::map<int, std::vector<int>>;
+
+std::unique_ptr<juce::XmlElement> parseSvg(const char* text)
 {
-    return juce::XmlDocument::parse(juce::String::fromUTF8(text)).release();
+    return juce::XmlDocument::parse(juce::String::fromUTF8(text));
 }
 
 // The steps after the first, which the sequencer control edits alongside Step01.
@@ -46,42 +48,38 @@ BrimvaleDesign::BrimvaleDesign()
     maxScale = 1.5f;
 }
 
-BrimvaleDesign::~BrimvaleDesign()
-{
-    delete page;
-    delete sequencerSection;
-    delete duckerSection;
-    delete kickSection;
-    delete appLogo;
-    delete korvenLogo;
-}
+BrimvaleDesign::~BrimvaleDesign() = default;
 
 void BrimvaleDesign::createLayout()
 {
     korvenLogo = parseSvg(ProductData::KORVEN_svg);
     appLogo = parseSvg(ProductData::BrimvaleLogo_svg);
 
-    kickSection =
-        new Section({column(1.2f, {{SequenceLength, 1}, {StepsPerBeat, 1}, {Groove, 1}}),
-                     column(1, {{KickTune, 3}}), column(1.5f, {{KickWaveform, 1.5f}, {KickHardness, 1.5f}}),
-                     column(1, {{KickBody, 3}}), column(1, {{KickImpact, 3}}),
-                     column(1.5f, {{KickPunch, 1.5f}, {KickPunchDecay, 1.5f}}), column(1, {{KickDecay, 3}}),
-                     column(1, {{GhostMode, 0.8f}, {KickVolume, 2.2f}}), column(0.5f, {{KickPeak, 3}})},
-                    "KICK", Korven::blue, {}, false, true);
-    duckerSection = new Section({column(0.5f, {{SourcePeak, 3}}), column(1, {{CompressorThreshold, 3}}),
-                                 column(1.5f, {{CompressorAttack, 1.5f}, {CompressorRelease, 1.5f}}),
-                                 column(1, {{CompressorRatio, 3}}), column(1, {{CompressorMakeUp, 3}})},
-                                "DUCKER", Korven::orange, {}, false, true);
-    sequencerSection = new Section({column(1, {{MidiNotes, 1}}), column(16, {{Step01, 1}})}, "", Korven::blue,
-                                   {}, true, false);
-    page = new Page(
-        {{kickSection, 2.0f, 0, 1.0f}, {duckerSection, 1.0f, 0, 1.0f}, {sequencerSection, 3.0f, 1, 0.35f}},
-        "");
+    kickSection = std::make_unique<Section>(
+        std::vector<UIColumn>{
+            column(1.2f, {{SequenceLength, 1}, {StepsPerBeat, 1}, {Groove, 1}}), column(1, {{KickTune, 3}}),
+            column(1.5f, {{KickWaveform, 1.5f}, {KickHardness, 1.5f}}), column(1, {{KickBody, 3}}),
+            column(1, {{KickImpact, 3}}), column(1.5f, {{KickPunch, 1.5f}, {KickPunchDecay, 1.5f}}),
+            column(1, {{KickDecay, 3}}), column(1, {{GhostMode, 0.8f}, {KickVolume, 2.2f}}),
+            column(0.5f, {{KickPeak, 3}})},
+        "KICK", Korven::blue, Siblings{}, false, true);
+    duckerSection = std::make_unique<Section>(
+        std::vector<UIColumn>{column(0.5f, {{SourcePeak, 3}}), column(1, {{CompressorThreshold, 3}}),
+                              column(1.5f, {{CompressorAttack, 1.5f}, {CompressorRelease, 1.5f}}),
+                              column(1, {{CompressorRatio, 3}}), column(1, {{CompressorMakeUp, 3}})},
+        "DUCKER", Korven::orange, Siblings{}, false, true);
+    sequencerSection = std::make_unique<Section>(
+        std::vector<UIColumn>{column(1, {{MidiNotes, 1}}), column(16, {{Step01, 1}})}, "", Korven::blue,
+        Siblings{}, true, false);
+    page = std::make_unique<Page>(std::vector<UISection>{{kickSection.get(), 2.0f, 0, 1.0f},
+                                                         {duckerSection.get(), 1.0f, 0, 1.0f},
+                                                         {sequencerSection.get(), 3.0f, 1, 0.35f}},
+                                  "");
 }
 
 std::vector<Page*> BrimvaleDesign::getUiStack()
 {
-    return {page};
+    return {page.get()};
 }
 
 std::map<int, ParameterUISettings> BrimvaleDesign::getUiSettings()
@@ -118,9 +116,10 @@ std::shared_ptr<PluginHeader> BrimvaleDesign::createHeader(const HeaderSettings&
                                           s.categories, s.showPresetPackInfo, s.product);
 }
 
-juce::AudioProcessorEditor* createBrimvaleEditor(BrimvaleProcessor& processor)
+std::unique_ptr<juce::AudioProcessorEditor> createBrimvaleEditor(BrimvaleProcessor& processor)
 {
-    auto* design = new BrimvaleDesign();
+    auto design = std::make_unique<BrimvaleDesign>();
     design->createLayout();
-    return new BrimvaleEditor(processor, design, new ContainerBuilder());
+    return std::make_unique<BrimvaleEditor>(processor, std::move(design),
+                                            std::make_unique<ContainerBuilder>());
 }

@@ -24,22 +24,23 @@ public:
     std::vector<MutableGroup*> getMutableGroups() override { return {}; }
     std::vector<Page*> getUiStack() override;
     std::map<int, ParameterUISettings> getUiSettings() override;
-    juce::XmlElement* getAppLogo() override { return appLogo; }
-    juce::XmlElement* getKorvenLogo() override { return korvenLogo; }
+    juce::XmlElement* getAppLogo() override { return appLogo.get(); }
+    juce::XmlElement* getKorvenLogo() override { return korvenLogo.get(); }
 
     // The three sections and the page, in the places the window shows them.
     void createLayout();
 
-    juce::XmlElement* korvenLogo = nullptr;
-    juce::XmlElement* appLogo = nullptr;
-    Section* kickSection = nullptr;
-    Section* duckerSection = nullptr;
-    Section* sequencerSection = nullptr;
-    Page* page = nullptr;
+    // Destroyed in reverse order: the page before the sections it places.
+    std::unique_ptr<juce::XmlElement> korvenLogo;
+    std::unique_ptr<juce::XmlElement> appLogo;
+    std::unique_ptr<Section> kickSection;
+    std::unique_ptr<Section> duckerSection;
+    std::unique_ptr<Section> sequencerSection;
+    std::unique_ptr<Page> page;
 
 protected:
     std::shared_ptr<PluginHeader> createHeader(const HeaderSettings& settings) override;
 };
 
-// Builds the design and the product's editor window for a processor (the host owns the result).
-juce::AudioProcessorEditor* createBrimvaleEditor(BrimvaleProcessor& processor);
+// Builds the design and the product's editor window for a processor.
+std::unique_ptr<juce::AudioProcessorEditor> createBrimvaleEditor(BrimvaleProcessor& processor);

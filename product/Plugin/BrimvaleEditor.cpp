@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
-BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuilder* builder)
-    : Editor(owner, ownedDesign, builder)
+BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign,
+                               std::unique_ptr<ContainerBuilder> builder)
+    : Editor(owner, std::move(ownedDesign), std::move(builder))
 {
-    stepView = dynamic_cast<StepSequencerContainer*>(controls.at(Brimvale::Step01));
+    stepView = dynamic_cast<StepSequencerContainer*>(getControl(Brimvale::Step01));
     kernel = owner.getKernel();
     if (auto* brimvaleKernel = dynamic_cast<KorvenBrimvaleDSPKernel*>(kernel))
         stepPosition = [brimvaleKernel] { return brimvaleKernel->getStepPosition(); };
@@ -20,16 +20,17 @@ BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, PluginDesign* ownedDesign
     auto& tree = owner.getValueTreeState();
     sequenceLength = static_cast<int>(tree.getRawParameterValue("SequenceLength")->load());
     resolution = resolutionFor(tree.getRawParameterValue("StepsPerBeat")->load());
-    if (stepView == nullptr)
-        throw std::logic_error("the design has no step sequencer on Step01");
-    stepView->setSequencerLength(sequenceLength);
-    stepView->setResolution(resolution);
+    if (stepView != nullptr)
+    {
+        stepView->setSequencerLength(sequenceLength);
+        stepView->setResolution(resolution);
+        stepView->setDisplayTitle(false);
+    }
 
-    if (auto* kickMeter = dynamic_cast<PeakMeterContainer*>(controls.at(Brimvale::KickPeak)))
+    if (auto* kickMeter = dynamic_cast<PeakMeterContainer*>(getControl(Brimvale::KickPeak)))
         kickMeter->setIsDecibel(false);
-    if (auto* sourceMeter = dynamic_cast<PeakMeterContainer*>(controls.at(Brimvale::SourcePeak)))
+    if (auto* sourceMeter = dynamic_cast<PeakMeterContainer*>(getControl(Brimvale::SourcePeak)))
         sourceMeter->setIsUp(true);
-    controls.at(Brimvale::Step01)->setDisplayTitle(false);
 }
 
 float BrimvaleEditor::resolutionFor(float value) const
@@ -55,6 +56,8 @@ void BrimvaleEditor::parameterChanged(const juce::String& parameterID, float new
 
 bool BrimvaleEditor::refreshOwnDisplays()
 {
+    if (stepView == nullptr)
+        return false;
     bool moved = false;
     if (lengthChanged.exchange(false))
     {

@@ -14,7 +14,9 @@ class StepSequencerContainer;
 class BrimvaleEditor : public Editor
 {
 public:
-    BrimvaleEditor(PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
+    // A design without a step sequencer on Step01 gives a window without the step display.
+    BrimvaleEditor(PluginProcessor& processor, std::unique_ptr<PluginDesign> design,
+                   std::unique_ptr<ContainerBuilder> builder);
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 

@@ -8,9 +8,10 @@
 #include "Preset/PresetManager.h"
 #include "UI/StandaloneEditor.h"
 
-BrimvaleProcessor::BrimvaleProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo,
-                                     PresetManager* ownedPresetManager, const BusesProperties& buses)
-    : EffectProcessor(ownedKernel, std::move(productInfo), ownedPresetManager, buses)
+BrimvaleProcessor::BrimvaleProcessor(std::unique_ptr<FilterDSPKernel> ownedKernel, ProductInfo productInfo,
+                                     std::unique_ptr<PresetManager> ownedPresetManager,
+                                     const BusesProperties& buses)
+    : EffectProcessor(std::move(ownedKernel), std::move(productInfo), std::move(ownedPresetManager), buses)
 {
 }
 
@@ -26,25 +27,28 @@ juce::AudioProcessor::BusesProperties BrimvaleProcessor::makeBuses()
 
 juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
 {
-    auto* editor = createBrimvaleEditor(*this);
+    // The host takes the window.
+    auto editor = createBrimvaleEditor(*this);
     auto* standalone = getStandaloneTransport();
     if (standalone == nullptr)
-        return editor;
+        return editor.release();
     // The Standalone's transport settings sit beside the product's own settings, in a file of their own.
     auto options = PresetManager::getSettingsFileOptions(getProductInfo());
     options.applicationName += " Standalone";
-    return new StandaloneEditor(*this, editor, *standalone, options);
+    return std::make_unique<StandaloneEditor>(*this, std::move(editor), *standalone, options).release();
 }
 
-// The creation function that JUCE's plug-in client calls for every new instance.
+// The creation function that JUCE's plug-in client calls for every new instance; the host takes
+// the processor.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    auto* kernel = new KorvenBrimvaleDSPKernel();
-    // The factory presets come from the archive built into the plug-in; the manager owns the parser.
-    auto* presetManager = new PresetManager(
-        "bvprs",
-        {BrimvaleFactoryPresetData::FactoryPresets_zip, BrimvaleFactoryPresetData::FactoryPresets_zipSize},
-        "Default", new PresetParser(), brimvaleProduct());
-
-    return new BrimvaleProcessor(kernel, brimvaleProduct(), presetManager, BrimvaleProcessor::makeBuses());
+    // The factory presets come from the archive built into the plug-in.
+    auto presetManager =
+        std::make_unique<PresetManager>("bvprs",
+                                        PresetsBinData{BrimvaleFactoryPresetData::FactoryPresets_zip,
+                                                       BrimvaleFactoryPresetData::FactoryPresets_zipSize},
+                                        "Default", std::make_unique<PresetParser>(), brimvaleProduct());
+    return std::make_unique<BrimvaleProcessor>(std::make_unique<KorvenBrimvaleDSPKernel>(), brimvaleProduct(),
+                                               std::move(presetManager), BrimvaleProcessor::makeBuses())
+        .release();
 }

@@ -6,9 +6,8 @@
 class BrimvaleProcessor : public EffectProcessor
 {
 public:
-    // Takes ownership of the kernel and the preset manager.
-    BrimvaleProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo,
-                      PresetManager* ownedPresetManager, const BusesProperties& buses);
+    BrimvaleProcessor(std::unique_ptr<FilterDSPKernel> ownedKernel, ProductInfo productInfo,
+                      std::unique_ptr<PresetManager> ownedPresetManager, const BusesProperties& buses);
     ~BrimvaleProcessor() override;
 
     // One input "Main Input" and two outputs, "Main Output" and "Output 2", all stereo.

@@ -1,4 +1,5 @@
 #include "Common/ProcessBlock/Sync/Clock.h"
+#include "Common/Math/RandomSource.h"
 #include "HostTimeline.h"
 
 #include <gtest/gtest.h>
@@ -220,9 +221,10 @@ TEST(ClockTest, ExtremeStepsPerBeatFireNothing)
 
 TEST(ClockTest, ProbabilityDecidesWhetherADueTickFires)
 {
-    // A due tick fires when round(probability x 10) >= rand() % 1001, one draw per due tick; even
-    // 0 % fires on a draw of 0, about once in a thousand ticks. Replaying the generator from the
-    // clock's seed tells exactly which due ticks must fire, whatever the seed.
+    // A due tick fires when round(probability x 10) >= draw % 1001, one draw of the clock's own
+    // generator per due tick; even 0 % fires on a draw of 0, about once in a thousand ticks.
+    // Replaying a generator from the clock's seed tells exactly which due ticks must fire, whatever
+    // the seed.
     Clock always; // 100 % fires every due tick without a draw
     prepare(always, 8.0);
     // Step 0 and the 160 step boundaries of 10 seconds at 8 steps per beat (the last one ticks on
@@ -237,13 +239,13 @@ TEST(ClockTest, ProbabilityDecidesWhetherADueTickFires)
             Clock clock;
             prepare(clock, 8.0);
             clock.setProbability(percent);
-            std::srand(seed);
+            clock.seedRandom(seed);
             const auto fired = ticks(clock, timeline(), 441000);
 
-            std::srand(seed);
+            RandomSource replay(seed);
             Indices expected;
             for (const auto tick : due)
-                if (std::round(percent * 10.0) >= static_cast<double>(std::rand() % 1001))
+                if (std::round(percent * 10.0) >= static_cast<double>(replay.next() % 1001))
                     expected.push_back(tick);
             EXPECT_EQ(fired, expected) << "seed " << seed << ", " << percent << " %";
             if (percent == 0.0)

@@ -37,9 +37,11 @@ class TestList : public ParameterList
 public:
     TestList() : ParameterList(kEntries)
     {
-        addDSPParameter(new Parameter(Steps, "Steps", 0, 4, 2, ParameterUnit::Integer, {NoRamp}));
-        addDSPParameter(new Parameter(Gain, "Gain", -1, 1, 0.5f, ParameterUnit::Generic, {}, 2.0f));
-        addDSPParameter(new Parameter(Tune, "Tune", 20, 100, 37, ParameterUnit::Frequency));
+        addDSPParameter(std::make_unique<Parameter>(Steps, "Steps", 0, 4, 2, ParameterUnit::Integer,
+                                                    std::vector<ParameterFlags>{NoRamp}));
+        addDSPParameter(std::make_unique<Parameter>(Gain, "Gain", -1, 1, 0.5f, ParameterUnit::Generic,
+                                                    std::vector<ParameterFlags>{}, 2.0f));
+        addDSPParameter(std::make_unique<Parameter>(Tune, "Tune", 20, 100, 37, ParameterUnit::Frequency));
         addTemplate(Mode, "Mode", ParameterTemplate{.min = 0, .max = 3, .values = {0.25f, 0.5f, 1.0f, 2.0f}},
                     1, 0);
         addTemplate(Toggle, "Toggle", ParameterTemplate{.min = 0, .max = 1, .unit = ParameterUnit::OnOff}, 0,
@@ -53,17 +55,18 @@ public:
                                       .fromNormalised = GenericTemplates::powThree,
                                       .toNormalised = GenericTemplates::invertPowThree},
                     100, 0);
-        addDSPParameter(new SyncRateParameter(Rate, "Rate", 0, 2, 1, ParameterUnit::Integer, {NoRamp}, 1.0f,
-                                              {{1, 4}, {1, 2}, {1, 1}}));
+        addDSPParameter(std::make_unique<SyncRateParameter>(
+            Rate, "Rate", 0, 2, 1, ParameterUnit::Integer, std::vector<ParameterFlags>{NoRamp}, 1.0f,
+            std::vector<SyncRateParameter::Rate>{{1, 4}, {1, 2}, {1, 1}}));
         addUI(Meter, "Meter", 1);
         // A selector whose value picks one of three routings; it also shows its value in a slot.
-        addDSPParameter(new Parameter(Route, "Route",
-                                      ParameterTemplate{.min = 0,
-                                                        .max = 2,
-                                                        .unit = ParameterUnit::Integer,
-                                                        .flags = FeedbackNotifies,
-                                                        .modulations = &routings},
-                                      0, 1));
+        addDSPParameter(std::make_unique<Parameter>(Route, "Route",
+                                                    ParameterTemplate{.min = 0,
+                                                                      .max = 2,
+                                                                      .unit = ParameterUnit::Integer,
+                                                                      .flags = FeedbackNotifies,
+                                                                      .modulations = &routings},
+                                                    0, 1));
     }
 
     std::vector<uint64_t> getFavourites() override { return {Tune}; }
@@ -80,7 +83,7 @@ public:
         updates.reserve(4096);
         if (allocate)
         {
-            allocParameters(new TestList());
+            allocParameters(std::make_unique<TestList>());
         }
         if (initialise)
         {
@@ -143,22 +146,17 @@ TEST(DSPKernel, InitDerivesRampLengthAndNyquistFromTheSampleRate)
     EXPECT_EQ(odd.sampleRate, static_cast<double>(static_cast<float>(44100.0001)));
 }
 
-TEST(DSPKernelDeathTest, InitStopsWhenTheConstructionContractIsBroken)
+TEST(DSPKernel, InitRefusesAKernelThatBrokeTheConstructionContract)
 {
-    const char* message = "You should call allocParameters\\(\\) at the beginning of child constructor and "
-                          "initParameters\\(\\) at the end of child constructor\\.";
-    EXPECT_DEATH(
-        {
-            TestKernel kernel(false, false);
-            kernel.init(2, 44100);
-        },
-        message);
-    EXPECT_DEATH(
-        {
-            TestKernel kernel(true, false);
-            kernel.init(2, 44100);
-        },
-        message);
+    for (const bool allocated : {false, true})
+    {
+        TestKernel kernel(allocated, false);
+        EXPECT_FALSE(kernel.init(2, 48000)) << allocated;
+        EXPECT_EQ(kernel.sampleRate, 44100.0) << allocated; // nothing set up
+        EXPECT_EQ(kernel.rampSamples, 0u) << allocated;
+    }
+    TestKernel complete;
+    EXPECT_TRUE(complete.init(2, 48000));
 }
 
 TEST(DSPKernel, StartsExactlyOnTheDefaults)
@@ -186,8 +184,7 @@ TEST(DSPKernel, AllocatingOrInitialisingTwiceChangesNothing)
 {
     TestKernel kernel;
     ParameterList* first = kernel.getParameters();
-    auto other = std::make_unique<TestList>();
-    kernel.allocParameters(other.get());
+    kernel.allocParameters(std::make_unique<TestList>());
     EXPECT_EQ(kernel.getParameters(), first);
 
     kernel.setParameter(Steps, 3);
@@ -274,7 +271,7 @@ TEST(DSPKernel, RandomizeSkipsUnrandomizableParametersAndKeepsRegistrationOrder)
     TestKernel kernel;
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
     {
-        std::srand(seed);
+        kernel.seedRandom(seed);
         kernel.chosenBefore.clear();
         const auto result = kernel.randomize();
 

@@ -35,7 +35,7 @@ TEST(ParameterList, KeepsIndexAndRegistrationViews)
     {
         std::string name = "P";
         name += std::to_string(i);
-        list.addDSPParameter(new Parameter(i, name, 0.0f, 1.0f, 0.0f, ParameterUnit::Generic));
+        list.addDSPParameter(std::make_unique<Parameter>(i, name, 0.0f, 1.0f, 0.0f, ParameterUnit::Generic));
     }
     list.addUI(36, "KickPeak", 4);
     list.addUI(37, "SourcePeak", 0);
@@ -76,22 +76,27 @@ TEST(ParameterList, TemplatesAndUIEntriesGetFixedOutputSizes)
 TEST(ParameterList, RefusesBadRegistrations)
 {
     TestList list(2);
-    EXPECT_THROW(list.addDSPParameter(new Parameter(2, "Late", 0, 1, 0, ParameterUnit::Generic)),
-                 std::out_of_range);
+    EXPECT_THROW(
+        list.addDSPParameter(std::make_unique<Parameter>(2, "Late", 0, 1, 0, ParameterUnit::Generic)),
+        std::out_of_range);
     EXPECT_THROW(list.addUI(7, "Meter", 1), std::out_of_range);
-    list.addDSPParameter(new Parameter(0, "First", 0, 1, 0, ParameterUnit::Generic));
-    EXPECT_THROW(list.addDSPParameter(new Parameter(0, "Again", 0, 1, 0, ParameterUnit::Generic)),
-                 std::invalid_argument);
+    list.addDSPParameter(std::make_unique<Parameter>(0, "First", 0, 1, 0, ParameterUnit::Generic));
+    EXPECT_THROW(
+        list.addDSPParameter(std::make_unique<Parameter>(0, "Again", 0, 1, 0, ParameterUnit::Generic)),
+        std::invalid_argument);
     EXPECT_EQ(list.dspParameters.size(), 1u);
-    EXPECT_DEATH(list.addDSPParameter(new Parameter(1, "Kick:Tune", 0, 1, 0, ParameterUnit::Generic)), "':'");
+    EXPECT_DEATH(
+        list.addDSPParameter(std::make_unique<Parameter>(1, "Kick:Tune", 0, 1, 0, ParameterUnit::Generic)),
+        "':'");
 }
 
 TEST(ParameterList, CheckOutBuffersWritesOnlyChangedSources)
 {
     TestList list(3);
-    list.addDSPParameter(new Parameter(0, "Ramped", 0, 1, 0, ParameterUnit::Generic));
-    list.addDSPParameter(new Parameter(1, "Switch", 0, 1, 0, ParameterUnit::OnOff, {NoRamp}));
-    list.addDSPParameter(new Parameter(2, "Other", 0, 1, 0, ParameterUnit::Generic));
+    list.addDSPParameter(std::make_unique<Parameter>(0, "Ramped", 0, 1, 0, ParameterUnit::Generic));
+    list.addDSPParameter(std::make_unique<Parameter>(1, "Switch", 0, 1, 0, ParameterUnit::OnOff,
+                                                     std::vector<ParameterFlags>{NoRamp}));
+    list.addDSPParameter(std::make_unique<Parameter>(2, "Other", 0, 1, 0, ParameterUnit::Generic));
     list.getDSPParameter(0)->setValue(1.0f, 100);
     ParameterBufferList buffers;
 

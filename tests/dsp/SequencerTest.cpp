@@ -151,9 +151,9 @@ TEST(SequencerTest, FreeModeAdvancesEveryNthTickAndWraps)
 
 TEST(SequencerTest, HumaniseDeviatesWithinItsPercentage)
 {
-    std::srand(3);
     Sequencer sequencer;
     prepare(sequencer);
+    sequencer.seedRandom(3);
     sequencer.setHumanise(50.0f);
     std::set<float> values;
     for (int k = 0; k < 40; ++k)

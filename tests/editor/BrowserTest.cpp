@@ -12,7 +12,7 @@ struct BrowserTest : ::testing::Test
     {
         clearUserPresets();
         processor = std::make_unique<PresetProcessor>();
-        editor.reset(openEditor(*processor));
+        editor = openEditor(*processor);
         editor->setSize(790, 330);
         header = editor->getHeader();
         header->onPresetClick();

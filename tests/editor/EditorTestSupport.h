@@ -25,8 +25,9 @@ class PresetProcessor : public BrimvaleProcessor
 {
 public:
     PresetProcessor()
-        : BrimvaleProcessor(new KorvenBrimvaleDSPKernel(), brimvaleProduct(),
-                            new PresetManager("bvprs", "Default", new PresetParser(), brimvaleProduct()),
+        : BrimvaleProcessor(std::make_unique<KorvenBrimvaleDSPKernel>(), brimvaleProduct(),
+                            std::make_unique<PresetManager>(
+                                "bvprs", "Default", std::make_unique<PresetParser>(), brimvaleProduct()),
                             BrimvaleProcessor::makeBuses()),
           manager(*getPresetManager()), settings(getAppProperties())
     {
@@ -36,10 +37,10 @@ public:
     juce::PropertiesFile* settings;
 };
 
-inline BrimvaleEditor* openEditor(PluginProcessor& processor)
+inline std::unique_ptr<BrimvaleEditor> openEditor(PluginProcessor& processor)
 {
-    auto* editor =
-        dynamic_cast<BrimvaleEditor*>(createBrimvaleEditor(dynamic_cast<BrimvaleProcessor&>(processor)));
+    std::unique_ptr<BrimvaleEditor> editor(dynamic_cast<BrimvaleEditor*>(
+        createBrimvaleEditor(dynamic_cast<BrimvaleProcessor&>(processor)).release()));
     EXPECT_NE(editor, nullptr);
     return editor;
 }

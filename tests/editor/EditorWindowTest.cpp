@@ -86,7 +86,7 @@ TEST_F(WindowTest, LayoutAtNominalSizeAndAtTheLimits)
         auto* design = dynamic_cast<BrimvaleDesign*>(&editor->getDesign());
         EXPECT_NEAR(design->kickSection->getWidth(), 2 * design->duckerSection->getWidth(), 2) << c.w;
         EXPECT_GE(design->sequencerSection->getY(), design->kickSection->getBottom() - 1) << c.w;
-        EXPECT_EQ(design->kickSection->getControl(27)->getParentComponent(), design->kickSection);
+        EXPECT_EQ(design->kickSection->getControl(27)->getParentComponent(), design->kickSection.get());
         EXPECT_EQ(processor->storedWidth, static_cast<float>(c.w));
         EXPECT_EQ(processor->storedHeight, static_cast<float>(c.h));
     }
@@ -201,12 +201,11 @@ TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)
 namespace
 {
 // The product's design with one group of each kind: DECAY (27) is greyed while GHOST (29) is off,
-// and MIDI IN (35) shows BODY (23) when off and IMPACT (24) when on. The editor takes the groups
-// and deletes them.
+// and MIDI IN (35) shows BODY (23) when off and IMPACT (24) when on. The design owns its groups.
 class GroupedDesign : public BrimvaleDesign
 {
 public:
-    GroupedDesign() : greying(new ParameterGroup()), swapping(new MutableGroup())
+    GroupedDesign() : greying(std::make_unique<ParameterGroup>()), swapping(std::make_unique<MutableGroup>())
     {
         greying->conditions.emplace_back().parameterId = 29;
         greying->controls = {27};
@@ -214,12 +213,12 @@ public:
         swapping->controlSets = {{23}, {24}};
     }
 
-    std::vector<ParameterGroup*> getParameterGroups() override { return {greying}; }
-    std::vector<MutableGroup*> getMutableGroups() override { return {swapping}; }
+    std::vector<ParameterGroup*> getParameterGroups() override { return {greying.get()}; }
+    std::vector<MutableGroup*> getMutableGroups() override { return {swapping.get()}; }
 
 private:
-    ParameterGroup* greying;
-    MutableGroup* swapping;
+    std::unique_ptr<ParameterGroup> greying;
+    std::unique_ptr<MutableGroup> swapping;
 };
 } // namespace
 
@@ -227,9 +226,10 @@ TEST_F(WindowTest, DesignGroupsGreyAndSwapTheirControls)
 {
     setHostValue(*processor, "GhostMode", 0.0f);
     setHostValue(*processor, "MidiNotes", 0.0f);
-    auto* design = new GroupedDesign();
+    auto design = std::make_unique<GroupedDesign>();
     design->createLayout();
-    std::unique_ptr<BrimvaleEditor> editor(new BrimvaleEditor(*processor, design, new ContainerBuilder()));
+    auto editor =
+        std::make_unique<BrimvaleEditor>(*processor, std::move(design), std::make_unique<ContainerBuilder>());
     auto* decay = editor->getControl(27);
     auto* body = editor->getControl(23);
     auto* impact = editor->getControl(24);
@@ -301,4 +301,37 @@ TEST_F(WindowTest, TwoWindowsAtDifferentSizesKeepTheirOwnScale)
     small->resized();
     EXPECT_EQ(small->getHeader()->getBounds(), headerBefore);
     EXPECT_TRUE(samePixels(render(*large), largeBefore));
+}
+
+namespace
+{
+// The product's design with three faults: TUNE (22) is a double slider without its second
+// parameter, DECAY (27) names an extra parameter beyond the list, and the sequencer (Step01) has no
+// control.
+class FaultyDesign : public BrimvaleDesign
+{
+public:
+    std::map<int, ParameterUISettings> getUiSettings() override
+    {
+        auto settings = BrimvaleDesign::getUiSettings();
+        settings[22] = ParameterUISettings("TUNE", UIType::DoubleSlider);
+        settings[27] = ParameterUISettings("DECAY", UIType::Slider, {999});
+        settings.erase(1);
+        return settings;
+    }
+};
+} // namespace
+
+TEST_F(WindowTest, DesignFaultsLeaveControlsOutInsteadOfThrowingToTheHost)
+{
+    auto design = std::make_unique<FaultyDesign>();
+    design->createLayout();
+    std::unique_ptr<BrimvaleEditor> editor;
+    ASSERT_NO_THROW(editor = std::make_unique<BrimvaleEditor>(*processor, std::move(design),
+                                                              std::make_unique<ContainerBuilder>()));
+    EXPECT_EQ(editor->getControl(22), nullptr);
+    EXPECT_EQ(editor->getControl(27), nullptr);
+    EXPECT_EQ(editor->getStepView(), nullptr);
+    EXPECT_NE(editor->getControl(26), nullptr); // the sound controls are all there
+    editor->timerCallback();                    // no step display to refresh
 }

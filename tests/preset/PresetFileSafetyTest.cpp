@@ -88,7 +88,8 @@ class FolderPresetManager : public PresetManager
 {
 public:
     explicit FolderPresetManager(juce::File folder)
-        : PresetManager("bvprs", "Default", new PresetParser(), testProduct()), root(std::move(folder))
+        : PresetManager("bvprs", "Default", std::make_unique<PresetParser>(), testProduct()),
+          root(std::move(folder))
     {
     }
     juce::File getResourcesDirectory(juce::String sub) override

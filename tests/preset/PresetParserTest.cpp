@@ -168,12 +168,13 @@ TEST(PresetParserTextValues, StringValuesResolveThroughTheParameter)
     {
         TextList() : ParameterList(2)
         {
-            auto* rate = new Parameter(0, "Rate", 0.0f, 2.0f, 0.0f, ParameterUnit::Integer, {SavedAsText});
+            auto rate = std::make_unique<Parameter>(0, "Rate", 0.0f, 2.0f, 0.0f, ParameterUnit::Integer,
+                                                    std::vector<ParameterFlags>{SavedAsText});
             rate->indexToString = [](int i) { return std::string(i == 0 ? "1/4" : i == 1 ? "1/8" : "1/16"); };
-            addDSPParameter(rate);
-            auto* target = new Parameter(1, "Target", 0.0f, 1.0f, 0.0f, ParameterUnit::Integer);
+            addDSPParameter(std::move(rate));
+            auto target = std::make_unique<Parameter>(1, "Target", 0.0f, 1.0f, 0.0f, ParameterUnit::Integer);
             target->modulations = &routings;
-            addDSPParameter(target);
+            addDSPParameter(std::move(target));
         }
         std::vector<uint64_t> getFavourites() override { return {}; }
         std::vector<ParameterModulation> routings{{"Cutoff", nullptr}, {"Pitch", nullptr}};

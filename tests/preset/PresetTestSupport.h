@@ -95,8 +95,8 @@ public:
         {
             tree.addParameterListener(p->name, this);
         }
-        manager =
-            std::make_unique<PresetManager>("bvprs", archive, "Default", new PresetParser(), testProduct());
+        manager = std::make_unique<PresetManager>("bvprs", archive, "Default",
+                                                  std::make_unique<PresetParser>(), testProduct());
         manager->init(this, nullptr, tree.copyState().createCopy());
         openSettings();
         if (runPendingSort)

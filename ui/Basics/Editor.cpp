@@ -13,12 +13,12 @@
 #include <limits>
 #include <stdexcept>
 
-Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuilder* builder)
-    : juce::AudioProcessorEditor(owner), processor(owner), design(ownedDesign),
+Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign,
+               std::unique_ptr<ContainerBuilder> ownedBuilder)
+    : juce::AudioProcessorEditor(owner), processor(owner), design(std::move(ownedDesign)),
       controlEditor(std::make_unique<ControlEditorOverlay>()),
       pageSelector(std::make_unique<PageSelector>(this))
 {
-    std::unique_ptr<ContainerBuilder> ownedBuilder(builder);
     auto* kernel = processor.getKernel();
     if (kernel != nullptr)
         kernel->modulationFeedbackEnabled = true;
@@ -57,17 +57,29 @@ Editor::Editor(PluginProcessor& owner, PluginDesign* ownedDesign, ContainerBuild
 
         std::vector<ParameterBase*> extras;
         for (int extra : record.parameters)
-            extras.push_back(list->parameters.at(static_cast<size_t>(extra)));
+            if (extra >= 0 && static_cast<size_t>(extra) < list->parameters.size())
+                extras.push_back(list->parameters[static_cast<size_t>(extra)]);
 
         auto names = record.names;
         if (record.type == static_cast<int>(UIType::DropdownList) && names.empty())
             if (auto* dsp = dynamic_cast<Parameter*>(parameter))
                 names = dsp->valueNames;
 
-        auto* container =
-            ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
-        if (container == nullptr)
+        // A design fault (an extra id outside the list, too few extras for the kind) leaves the
+        // control out rather than throwing out of the host's call that opens the window.
+        std::unique_ptr<UIContainer> built;
+        try
+        {
+            if (extras.size() == record.parameters.size())
+                built =
+                    ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
+        }
+        catch (const std::out_of_range&)
+        {
+        }
+        if (built == nullptr)
             continue;
+        auto* container = ownedControls.emplace_back(std::move(built)).get();
         container->delegate = this;
         container->attach(tree);
         controls[id] = container;
@@ -175,14 +187,9 @@ Editor::~Editor()
     for (auto* parameter : processor.getParameters()->parameters)
         if (parameter != nullptr)
             tree.removeParameterListener(parameter->name, this);
-    for (auto& entry : controls)
-        delete entry.second;
     controls.clear();
-    for (auto* group : parameterGroups)
-        delete group;
-    for (auto* group : mutableGroups)
-        delete group;
-    delete design;
+    ownedControls.clear();
+    design.reset();
     pageSelector.reset();
     controlEditor.reset();
 }

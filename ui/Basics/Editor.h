@@ -41,8 +41,9 @@ class Editor : public juce::AudioProcessorEditor,
                public juce::Timer
 {
 public:
-    // Takes ownership of the design and the builder (the builder is deleted once the controls exist).
-    Editor(PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
+    // The builder is used up once the controls exist.
+    Editor(PluginProcessor& processor, std::unique_ptr<PluginDesign> design,
+           std::unique_ptr<ContainerBuilder> builder);
     ~Editor() override;
 
     // One refresh of the controls, groups, header and undo state. The refresh runs at the design's
@@ -100,15 +101,17 @@ protected:
 
     // First, so that it exists before any child asks for it.
     UIMetrics metrics;
+    // The controls by parameter id: views of ownedControls.
     std::map<int, UIContainer*> controls;
+    std::vector<std::unique_ptr<UIContainer>> ownedControls;
     PluginProcessor& processor;
-    PluginDesign* design;
+    std::unique_ptr<PluginDesign> design;
     std::unique_ptr<ControlEditorOverlay> controlEditor;
     PresetManager* presetManager = nullptr;
     std::unique_ptr<PageSelector> pageSelector;
     bool initialised = false;
-    // The design's groups, taken once: parameterChanged runs on the host's threads and must not
-    // ask the design for fresh lists there.
+    // The design's groups (the design owns them), taken once: parameterChanged runs on the host's
+    // threads and must not ask the design for fresh lists there.
     std::vector<ParameterGroup*> parameterGroups;
     std::vector<MutableGroup*> mutableGroups;
 

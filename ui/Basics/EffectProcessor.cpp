@@ -1,5 +1,7 @@
 #include "EffectProcessor.h"
 
+#include "Preset/PresetManager.h"
+
 #include <algorithm>
 
 namespace
@@ -20,25 +22,24 @@ float* busChannel(juce::AudioProcessor& processor, juce::AudioBuffer<float>& buf
 
 } // namespace
 
-EffectProcessor::EffectProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo,
-                                 PresetManager* ownedPresetManager, const BusesProperties& buses)
-    : PluginProcessor(ownedKernel, std::move(productInfo), ownedPresetManager, buses),
-      filterKernel(ownedKernel)
+EffectProcessor::EffectProcessor(std::unique_ptr<FilterDSPKernel> ownedKernel, ProductInfo productInfo,
+                                 std::unique_ptr<PresetManager> ownedPresetManager,
+                                 const BusesProperties& buses)
+    : PluginProcessor(std::move(ownedKernel), std::move(productInfo), std::move(ownedPresetManager), buses),
+      filterKernel(static_cast<FilterDSPKernel*>(getKernel())),
+      inputLists(static_cast<std::size_t>(getBusCount(true))),
+      outputLists(static_cast<std::size_t>(getBusCount(false)))
 {
-    for (int i = 0; i < getBusCount(true); ++i)
-        inputs.push_back(new BufferList());
-    for (int i = 0; i < getBusCount(false); ++i)
-        outputs.push_back(new BufferList());
+    for (auto& list : inputLists)
+        inputs.push_back(&list);
+    for (auto& list : outputLists)
+        outputs.push_back(&list);
 }
 
 EffectProcessor::~EffectProcessor()
 {
     // The kernel keeps copies of the pointers: it goes first.
     kernel.reset();
-    for (auto* list : inputs)
-        delete list;
-    for (auto* list : outputs)
-        delete list;
 }
 
 void EffectProcessor::process(juce::AudioBuffer<float>& buffer, unsigned long frameCount,

@@ -13,17 +13,22 @@
 class EffectProcessor : public PluginProcessor
 {
 public:
-    EffectProcessor(FilterDSPKernel* ownedKernel, ProductInfo productInfo, PresetManager* ownedPresetManager,
-                    const BusesProperties& buses);
+    // The preset manager may be null (no presets).
+    EffectProcessor(std::unique_ptr<FilterDSPKernel> ownedKernel, ProductInfo productInfo,
+                    std::unique_ptr<PresetManager> ownedPresetManager, const BusesProperties& buses);
     ~EffectProcessor() override;
 
     void process(juce::AudioBuffer<float>& buffer, unsigned long frameCount, unsigned long offset) override;
 
 protected:
-    // One channel-pointer pair per input and per output bus (owned); sized once, never resized.
+    // One channel-pointer pair per input and per output bus, as the kernel takes them: views of
+    // the lists below.
     std::vector<BufferList*> inputs;
     std::vector<BufferList*> outputs;
 
 private:
     FilterDSPKernel* filterKernel;
+    // Sized once, never resized, so the views stay valid.
+    std::vector<BufferList> inputLists;
+    std::vector<BufferList> outputLists;
 };

@@ -76,11 +76,12 @@ PluginProcessor::MidiEventBlock::MidiEventBlock(uint64_t sliceStart, uint64_t sl
     messages.push_back(first);
 }
 
-PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo,
-                                 PresetManager* ownedPresetManager, const BusesProperties& buses)
-    : juce::AudioProcessor(buses), kernel(ownedKernel),
+PluginProcessor::PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, ProductInfo productInfo,
+                                 std::unique_ptr<PresetManager> ownedPresetManager,
+                                 const BusesProperties& buses)
+    : juce::AudioProcessor(buses), kernel(std::move(ownedKernel)),
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
-      presetManager(ownedPresetManager), product(std::move(productInfo)),
+      presetManager(std::move(ownedPresetManager)), product(std::move(productInfo)),
       startStamp(10.0 * juce::Time::getMillisecondCounterHiRes()),
       transportFeed(TransportFeed::claimOffered(*this))
 {
@@ -89,6 +90,10 @@ PluginProcessor::PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo
     slice.messages.clear();
     slice.messages.reserve(1024);
     midiOut.ensureSize(256);
+
+    for (auto* parameter : kernel->getParameters()->dspParameters)
+        indexByName.emplace_back(parameter->name, static_cast<unsigned long>(parameter->index));
+    std::sort(indexByName.begin(), indexByName.end());
 
     for (auto* parameter : kernel->getParameters()->dspParameters)
     {
@@ -172,7 +177,10 @@ const juce::String PluginProcessor::getName() const
 void PluginProcessor::prepareToPlay(double sampleRate, int)
 {
     const int channels = getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0;
-    kernel->init(channels, sampleRate);
+    // A kernel that refuses to prepare (a construction fault) is never run: its blocks are silent.
+    kernelRefused = !kernel->init(channels, sampleRate);
+    if (kernelRefused)
+        return;
     kernel->setup();
     transport.prepare(sampleRate);
     if (standaloneTransport != nullptr)
@@ -191,6 +199,12 @@ bool PluginProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
 void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    if (kernelRefused)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
 
     if (presetManager != nullptr)
         presetManager->sortPresets();
@@ -323,11 +337,11 @@ void PluginProcessor::parameterChanged(const juce::String& parameterID, float ne
     // Compared as bytes without building a std::string: this runs on the audio thread under
     // host automation, and longer names would allocate.
     const std::string_view id(parameterID.toRawUTF8(), parameterID.getNumBytesAsUTF8());
-    for (auto* parameter : kernel->getParameters()->dspParameters)
-    {
-        if (parameter->name == id)
-            kernel->setParameter(static_cast<unsigned long>(parameter->index), newValue);
-    }
+    const auto found =
+        std::lower_bound(indexByName.begin(), indexByName.end(), id,
+                         [](const auto& entry, std::string_view name) { return entry.first < name; });
+    if (found != indexByName.end() && found->first == id)
+        kernel->setParameter(found->second, newValue);
     // Any change, also to an identifier the kernel does not know, makes the preset modified. Only
     // sets flags, so it is safe on the audio thread.
     if (presetManager != nullptr)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Common/DSPKernel.h"
+#include "Common/Math/Buffer.h"
 #include "Preset/PresetManagerDelegate.h"
 #include "ProductInfo.h"
 #include "StandaloneTransport.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ParameterList;
@@ -41,13 +43,13 @@ public:
     };
 
     // The kernel's buffers hold this many samples, so no slice handed to it is longer.
-    static constexpr uint64_t maximumSliceLength = 4096;
+    static constexpr uint64_t maximumSliceLength = Buffer<float>::kMaxSamples;
 
-    // Takes ownership of the kernel and of the preset manager (which may be null: no presets).
-    // Builds the host parameters from the kernel's engine parameters, pushes every default into it,
-    // starts the preset manager on those defaults and opens the product's settings file.
-    PluginProcessor(DSPKernel* ownedKernel, ProductInfo productInfo, PresetManager* ownedPresetManager,
-                    const BusesProperties& buses);
+    // The preset manager may be null (no presets). Builds the host parameters from the kernel's
+    // engine parameters, pushes every default into it, starts the preset manager on those defaults
+    // and opens the product's settings file.
+    PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, ProductInfo productInfo,
+                    std::unique_ptr<PresetManager> ownedPresetManager, const BusesProperties& buses);
     ~PluginProcessor() override;
 
     // --- juce::AudioProcessor ---
@@ -169,7 +171,13 @@ private:
     MidiEventBlock slice{0, 0, juce::MidiMessage()};
     // Swapped with the host's MIDI buffer after each block; reused.
     juce::MidiBuffer midiOut;
+    // The kernel's engine parameters by name (their host IDs), sorted by name: parameterChanged
+    // finds an index without comparing every name and without allocating. Built once, before any
+    // listener is added; read-only afterwards, so any thread may search it.
+    std::vector<std::pair<std::string, unsigned long>> indexByName;
     std::atomic<bool> clearPending{false};
+    // Set by prepareToPlay when the kernel refuses to prepare.
+    bool kernelRefused = false;
     // Audio thread only (and prepareToPlay, while audio is stopped).
     TransportTracker transport;
     // The block's timed transport reports, when the format's wrapper gives them (LV2); null when the

@@ -4,9 +4,7 @@
 # getNamedResourceOriginalFilename). A product's logos are the product's own (see product/Plugin).
 # It goes into the plug-in's shared code, so it is position independent and hides its symbols like
 # the rest of the plug-in.
-if(TARGET KorvenFontData)
-    return()
-endif()
+include_guard(GLOBAL)
 
 juce_add_binary_data(KorvenFontData
     HEADER_NAME FontData.h
@@ -18,8 +16,4 @@ juce_add_binary_data(KorvenFontData
         ${PROJECT_SOURCE_DIR}/resources/fonts/Oswald-Light.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/Oswald-Regular.ttf)
 
-set_target_properties(KorvenFontData PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+brimvale_internal_library(KorvenFontData)

@@ -73,20 +73,22 @@ PresetManager::PresetManager(ProductInfo productInfo)
     createViews();
 }
 
-PresetManager::PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser,
-                             ProductInfo productInfo)
-    : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromFolder),
-      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
-      product(std::move(productInfo))
+PresetManager::PresetManager(std::string fileExtension, std::string startupPreset,
+                             std::unique_ptr<PresetParser> presetParser, ProductInfo productInfo)
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()),
+      factorySource(FactorySource::Folder), extension(std::move(fileExtension)),
+      startupPresetName(std::move(startupPreset)), product(std::move(productInfo))
 {
     createViews();
 }
 
 PresetManager::PresetManager(std::string fileExtension, PresetsBinData archiveBinData,
-                             std::string startupPreset, PresetParser* presetParser, ProductInfo productInfo)
-    : parser(presetParser != nullptr ? presetParser : new PresetParser()), factorySource(factoryFromArchive),
-      extension(std::move(fileExtension)), startupPresetName(std::move(startupPreset)),
-      archiveData(archiveBinData.data), archiveSize(archiveBinData.size), product(std::move(productInfo))
+                             std::string startupPreset, std::unique_ptr<PresetParser> presetParser,
+                             ProductInfo productInfo)
+    : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()),
+      factorySource(FactorySource::Archive), extension(std::move(fileExtension)),
+      startupPresetName(std::move(startupPreset)), archiveData(archiveBinData.data),
+      archiveSize(archiveBinData.size), product(std::move(productInfo))
 {
     createViews();
 }
@@ -133,11 +135,11 @@ void PresetManager::init(PresetManagerDelegate* managerDelegate, DSPKernel* kern
     initialState = std::move(state);
     setKernel(kernel);
 
-    if (factorySource == factoryFromArchive)
+    if (factorySource == FactorySource::Archive)
     {
         retrieveFactoryPresetsFromBinData();
     }
-    else if (factorySource == factoryFromFolder)
+    else if (factorySource == FactorySource::Folder)
     {
         retrieveFactoryPresetsFromResourcesDir();
     }

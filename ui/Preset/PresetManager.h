@@ -43,12 +43,13 @@ public:
     // `product` gives the folders the user's and the installed presets live in.
     // No factory presets.
     explicit PresetManager(ProductInfo product);
-    // Factory presets from the folder on disk (getResourcesDirectory). Takes ownership of parser.
-    PresetManager(std::string fileExtension, std::string startupPreset, PresetParser* presetParser,
-                  ProductInfo product);
-    // Factory presets from the built-in archive. Takes ownership of parser.
+    // Factory presets from the folder on disk (getResourcesDirectory). A null parser is a default
+    // PresetParser.
+    PresetManager(std::string fileExtension, std::string startupPreset,
+                  std::unique_ptr<PresetParser> presetParser, ProductInfo product);
+    // Factory presets from the built-in archive. A null parser is a default PresetParser.
     PresetManager(std::string fileExtension, PresetsBinData archive, std::string startupPreset,
-                  PresetParser* presetParser, ProductInfo product);
+                  std::unique_ptr<PresetParser> presetParser, ProductInfo product);
     virtual ~PresetManager();
 
     PresetManager(const PresetManager&) = delete;
@@ -190,7 +191,14 @@ public:
     PresetDirectory* selectedDirectory = nullptr;
 
     std::unique_ptr<PresetParser> parser;
-    int factorySource = 0;
+    // Where the factory presets come from.
+    enum class FactorySource
+    {
+        None,
+        Archive,
+        Folder
+    };
+    FactorySource factorySource = FactorySource::None;
     PresetManagerDelegate* delegate = nullptr; // not owned
     juce::ValueTree initialState;
     std::string extension;
@@ -198,9 +206,6 @@ public:
     const char* archiveData = nullptr;
     int archiveSize = 0;
     ProductInfo product;
-
-    static constexpr int factoryFromArchive = 3;
-    static constexpr int factoryFromFolder = 4;
 
 private:
     void createViews();

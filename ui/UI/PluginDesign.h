@@ -19,9 +19,8 @@ class PluginHeader;
 // any control, and reads uiSettings with operator[] (a missing id gets a default record: no
 // control).
 //
-// A concrete design owns its pages and sections and deletes them in its destructor; groups
-// returned by getParameterGroups / getMutableGroups must be the same objects on every call (the
-// editor writes through them and deletes them).
+// A concrete design owns its pages, sections and groups; groups returned by getParameterGroups /
+// getMutableGroups must be the same objects on every call (the editor writes through them).
 class PluginDesign
 {
 public:

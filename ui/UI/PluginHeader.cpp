@@ -7,7 +7,6 @@
 #include "UI/Controls/Icons/IconPath.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <sstream>
 
@@ -37,95 +36,11 @@ bool VersionHelper::lessThanVersion(const std::string& a, const std::string& b)
     return false;
 }
 
-// --- the background check ---
-
-class PluginHeader::VersionCheck : public juce::Thread
-{
-public:
-    VersionCheck(PluginHeader& owner, const ProductInfo& product, juce::URL query, int timeout)
-        : juce::Thread(product.maker + " version check"), header(&owner), url(std::move(query)),
-          ourVersion(product.version.toStdString()), timeoutMs(timeout)
-    {
-        startThread();
-    }
-
-    ~VersionCheck() override
-    {
-        signalThreadShouldExit();
-        {
-            const juce::ScopedLock lock(streamLock);
-            if (stream != nullptr)
-                stream->cancel();
-        }
-        stopThread(timeoutMs + 2000);
-    }
-
-    void run() override
-    {
-        juce::String answer;
-        {
-            auto request = std::make_unique<juce::WebInputStream>(url, false);
-            request->withConnectionTimeout(timeoutMs);
-            {
-                const juce::ScopedLock lock(streamLock);
-                if (threadShouldExit())
-                    return;
-                stream = request.get();
-            }
-            if (request->connect(nullptr) && request->getStatusCode() == 200)
-                answer = request->readEntireStreamAsString().trim();
-            const juce::ScopedLock lock(streamLock);
-            stream = nullptr;
-        }
-        if (threadShouldExit())
-            return;
-        const bool available =
-            answer.isNotEmpty() && VersionHelper::lessThanVersion(ourVersion, answer.toStdString());
-        auto target = header;
-        juce::MessageManager::callAsync(
-            [target, available]
-            {
-                if (auto* h = target.getComponent())
-                    h->showNewVersionButton(available);
-            });
-        finished = true;
-    }
-
-    std::atomic<bool> finished{false};
-
-private:
-    juce::Component::SafePointer<PluginHeader> header;
-    juce::URL url;
-    const std::string ourVersion;
-    int timeoutMs;
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* stream = nullptr;
-};
-
 // --- PluginHeader ---
-
-juce::URL PluginHeader::versionQuery(const std::string& identifier, const juce::String& server)
-{
-    return juce::URL(server)
-        .getChildURL("LICENSES/version.php")
-        .withParameter("product_identifier", juce::String(identifier));
-}
 
 juce::URL PluginHeader::installPage(const std::string& identifier, const juce::String& server)
 {
     return juce::URL(server + "/install/?products=" + juce::String(identifier));
-}
-
-bool PluginHeader::newVersionIsAvailable(const ProductInfo& productInfo, const juce::String& server,
-                                         int timeoutMs)
-{
-    juce::WebInputStream request(versionQuery(productInfo.identifier, server), false);
-    request.withConnectionTimeout(timeoutMs);
-    if (!request.connect(nullptr) || request.getStatusCode() != 200)
-        return false;
-    const auto answer = request.readEntireStreamAsString().trim();
-    return answer.isNotEmpty() &&
-           VersionHelper::lessThanVersion(productInfo.version.toStdString(), answer.toStdString());
 }
 
 juce::Image PluginHeader::drawImage(const juce::Path& path, int size, float thickness)
@@ -234,8 +149,9 @@ PluginHeader::PluginHeader(juce::XmlElement* appLogo, juce::Image small, juce::I
     undoButton.onClick = [this] { onUndoClick(); };
     redoButton.onClick = [this] { onRedoClick(); };
 
-    versionCheck = std::make_unique<VersionCheck>(*this, product, versionQuery(product.identifier, site),
-                                                  versionCheckTimeoutMs);
+    // The checker is a member: it is destroyed, and its answer dropped, before the header.
+    versionCheck = std::make_unique<UpdateChecker>(
+        product, site, [this](bool available) { showNewVersionButton(available); });
 }
 
 PluginHeader::~PluginHeader()
@@ -247,7 +163,7 @@ PluginHeader::~PluginHeader()
 
 bool PluginHeader::isVersionCheckFinished() const
 {
-    return versionCheck == nullptr || versionCheck->finished || !versionCheck->isThreadRunning();
+    return versionCheck == nullptr || versionCheck->isFinished();
 }
 
 juce::Button& PluginHeader::getAppLogoButton()

@@ -4,6 +4,7 @@
 #include "LookAndFeel/PresetButtonLookAndFeel.h"
 #include "UI/Overlays/AboutOverlay.h"
 #include "UI/Overlays/Browser/PresetBrowser.h"
+#include "UI/UpdateChecker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,14 +52,12 @@ struct VersionHelper
 // preset browser and the about panel, which the editor places over its pages, and relays the browser's
 // requests to its delegate, the editor.
 //
-// The new-version check runs on a background thread with a short timeout, so that an unreachable
-// site never stalls the message thread; the answer is shown from the message thread, and the
-// check is cancelled when the header goes away first.
+// The new-version check (UpdateChecker) runs on a background thread with a short timeout, so that
+// an unreachable site never stalls the message thread; the answer is shown from the message
+// thread, and the check is cancelled when the header goes away first.
 class PluginHeader : public juce::Component, public PresetBrowserDelegate
 {
 public:
-    static constexpr int versionCheckTimeoutMs = 3000;
-
     // versionServer: the site asked for the newest version; empty: the maker's site (tests pass
     // their own).
     PluginHeader(juce::XmlElement* appLogo, juce::Image smallLogo, juce::Image transparentLogo,
@@ -98,11 +97,6 @@ public:
 
     void resized() override;
 
-    // Asks `site` (blocking, at most about timeoutMs) whether a version of the product newer than
-    // its record's exists. Any failure or an empty answer gives false.
-    static bool newVersionIsAvailable(const ProductInfo& productInfo, const juce::String& site,
-                                      int timeoutMs = versionCheckTimeoutMs);
-    static juce::URL versionQuery(const std::string& productIdentifier, const juce::String& site);
     static juce::URL installPage(const std::string& productIdentifier, const juce::String& site);
     // A size x size white stroke of the icon, for the image buttons.
     static juce::Image drawImage(const juce::Path& path, int size, float thickness);
@@ -128,8 +122,6 @@ public:
     const std::vector<Preset*>& getPresets() const { return presets; }
 
 private:
-    class VersionCheck;
-
     std::unique_ptr<PresetBrowser> presetBrowser;
     std::unique_ptr<AboutOverlay> aboutOverlay;
     PresetManager* presetManager = nullptr;
@@ -155,5 +147,5 @@ private:
     ProductInfo product;
     juce::String site;
     // Last member: destroyed (and so cancelled) first.
-    std::unique_ptr<VersionCheck> versionCheck;
+    std::unique_ptr<UpdateChecker> versionCheck;
 };

@@ -158,7 +158,9 @@ void Section::displayControls()
                 static_cast<int>(titleHeight + (static_cast<float>(contentArea.getY()) + rowUnit * u));
             const int w = static_cast<int>(column.width * slot.widthRatio * columnUnit + 1.0f);
             const int hgt = static_cast<int>(slot.height * rowUnit + 1.0f);
-            controls.at(slot.id)->setBounds(x, y, w, hgt);
+            // A slot whose control the window could not build (a design fault) stays empty.
+            if (auto* control = getControl(slot.id))
+                control->setBounds(x, y, w, hgt);
             auto it = siblings.find(slot.id);
             if (it != siblings.end())
                 for (int sibling : it->second)

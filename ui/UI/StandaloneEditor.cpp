@@ -1,9 +1,10 @@
 #include "StandaloneEditor.h"
 
-StandaloneEditor::StandaloneEditor(juce::AudioProcessor& owner, juce::AudioProcessorEditor* editorToWrap,
+StandaloneEditor::StandaloneEditor(juce::AudioProcessor& owner,
+                                   std::unique_ptr<juce::AudioProcessorEditor> editorToWrap,
                                    StandaloneTransport& transport,
                                    const juce::PropertiesFile::Options& settingsOptions)
-    : juce::AudioProcessorEditor(owner), bar(transport, settingsOptions), editor(editorToWrap)
+    : juce::AudioProcessorEditor(owner), bar(transport, settingsOptions), editor(std::move(editorToWrap))
 {
     addAndMakeVisible(bar);
     addAndMakeVisible(*editor);

@@ -11,8 +11,8 @@
 class StandaloneEditor : public juce::AudioProcessorEditor
 {
 public:
-    // Takes ownership of `editorToWrap`, the editor the plug-in formats show.
-    StandaloneEditor(juce::AudioProcessor& owner, juce::AudioProcessorEditor* editorToWrap,
+    // Wraps `editorToWrap`, the editor the plug-in formats show.
+    StandaloneEditor(juce::AudioProcessor& owner, std::unique_ptr<juce::AudioProcessorEditor> editorToWrap,
                      StandaloneTransport& transport, const juce::PropertiesFile::Options& settingsOptions);
     ~StandaloneEditor() override;
 

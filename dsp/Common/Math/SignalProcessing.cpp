@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 
 // The loops below are written so that GCC and Clang vectorise them at -O3 without fast-math flags:
@@ -268,11 +267,6 @@ inline unsigned long firstIndexOf(const float* a, float value, unsigned long n)
     return 0;
 }
 } // namespace
-
-void SignalProcessing::init()
-{
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
-}
 
 BRIMVALE_VECTOR_CLONES void SignalProcessing::add(const float* a, const float* b, float* out, unsigned long n)
 {

@@ -6,9 +6,6 @@
 class SignalProcessing
 {
 public:
-    // Seeds the C library's random generator with the current time.
-    static void init();
-
     static void add(const float* a, const float* b, float* out, unsigned long n);
     static void add_s(const float* a, float s, float* out, unsigned long n);
     static void add_s_D(const double* a, double s, double* out, unsigned long n);

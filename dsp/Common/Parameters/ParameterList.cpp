@@ -19,13 +19,7 @@ namespace
 
 ParameterList::ParameterList(int count) : parameters(static_cast<std::size_t>(count), nullptr) {}
 
-ParameterList::~ParameterList()
-{
-    for (ParameterBase* entry : parameters)
-    {
-        delete entry;
-    }
-}
+ParameterList::~ParameterList() = default;
 
 std::vector<uint64_t> ParameterList::getUnrandomizable()
 {
@@ -37,44 +31,45 @@ bool ParameterList::displayModulations()
     return true;
 }
 
-void ParameterList::store(ParameterBase* entry, std::size_t index)
+void ParameterList::store(std::unique_ptr<ParameterBase> entry, std::size_t index)
 {
-    std::unique_ptr<ParameterBase> owned(entry);
     ParameterBase*& slot = parameters.at(index);
     if (slot != nullptr)
     {
         // Two entries with one index would leave one of them unreachable by index.
-        throw std::invalid_argument("parameter slot filled twice: " + owned->name);
+        throw std::invalid_argument("parameter slot filled twice: " + entry->name);
     }
-    slot = owned.release();
+    slot = entry.get();
+    owned.push_back(std::move(entry));
 }
 
-void ParameterList::addDSPParameter(Parameter* p)
+void ParameterList::addDSPParameter(std::unique_ptr<Parameter> p)
 {
     if (p->name.find(':') != std::string::npos)
     {
         // Names are used as keys in places where ':' separates fields.
         stopProgram("Parameter names must not contain ':'", p->name);
     }
-    store(p, static_cast<std::size_t>(p->index));
-    dspParameters.push_back(p);
-    if (p->value.ramper)
+    Parameter* entry = p.get();
+    store(std::move(p), static_cast<std::size_t>(entry->index));
+    dspParameters.push_back(entry);
+    if (entry->value.ramper)
     {
-        rampers.push_back(p->value.ramper.get());
-        ramperIndices.push_back(static_cast<unsigned long>(p->index));
+        rampers.push_back(entry->value.ramper.get());
+        ramperIndices.push_back(static_cast<unsigned long>(entry->index));
     }
 }
 
 void ParameterList::addTemplate(unsigned long index, std::string name, ParameterTemplate tmpl,
                                 float defaultValue, unsigned long /*outputSize*/)
 {
-    addDSPParameter(
-        new Parameter(static_cast<int>(index), std::move(name), std::move(tmpl), defaultValue, 0));
+    addDSPParameter(std::make_unique<Parameter>(static_cast<int>(index), std::move(name), std::move(tmpl),
+                                                defaultValue, 0));
 }
 
 void ParameterList::addUI(unsigned long index, std::string name, int /*size*/)
 {
-    store(new ParameterUI(static_cast<int>(index), std::move(name)), index);
+    store(std::make_unique<ParameterUI>(static_cast<int>(index), std::move(name)), index);
 }
 
 Parameter* ParameterList::getDSPParameter(int index) const

@@ -5,6 +5,7 @@
 #include "Common/Parameters/ParameterTemplate.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,10 @@ public:
     virtual std::vector<uint64_t> getUnrandomizable();
     virtual bool displayModulations();
 
-    // Takes ownership of p, stores it at the slot of its index and appends it to the engine
-    // parameters. An index out of range throws std::out_of_range and a slot filled twice
-    // std::invalid_argument (p is deleted in both cases); a name containing ':' stops the program.
-    void addDSPParameter(Parameter* p);
+    // Stores p at the slot of its index and appends it to the engine parameters. An index out of
+    // range throws std::out_of_range and a slot filled twice std::invalid_argument (p is then
+    // destroyed); a name containing ':' stops the program.
+    void addDSPParameter(std::unique_ptr<Parameter> p);
     // Registers Parameter(index, name, tmpl, defaultValue, 0): engine parameters never have an
     // output slot, so `outputSize` is ignored.
     void addTemplate(unsigned long index, std::string name, ParameterTemplate tmpl, float defaultValue,
@@ -54,13 +55,16 @@ public:
 
     // Ramp length in samples used by prepare; set by the kernel when it learns the sample rate.
     uint64_t rampLength = 0;
-    // Every entry by index (owned); null for slots not filled.
+    // Every entry by index; null for slots not filled. The list owns them (see `owned`).
     std::vector<ParameterBase*> parameters;
     // The engine parameters in registration order: the same objects as in `parameters`, not owned.
     std::vector<Parameter*> dspParameters;
 
 private:
-    void store(ParameterBase* entry, std::size_t index);
+    void store(std::unique_ptr<ParameterBase> entry, std::size_t index);
+
+    // The entries of `parameters`, in registration order: ownership apart from the index view.
+    std::vector<std::unique_ptr<ParameterBase>> owned;
 
     // The rampers of the ramped engine parameters and their parameter indices, side by side in
     // registration order: the per-block passes walk these instead of the parameter objects.

@@ -242,3 +242,22 @@ TEST(ProcessorLayouts, ALayoutWithoutAnInputOrWithAnUnmatchedOutputIsRefused)
             << c.input.getDescription() << " -> " << c.main.getDescription();
     }
 }
+
+// A kernel whose constructor broke its construction contract refuses to prepare: the processor
+// then never runs it and its blocks come out silent, rather than the host's process being stopped.
+TEST(ProcessorBuffers, AKernelThatRefusesToPrepareIsNeverRun)
+{
+    RecordingProcessor processor(RecordingProcessor::defaultBuses(), false);
+    processor.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(4, 512);
+    for (int c = 0; c < 4; ++c)
+        juce::FloatVectorOperations::fill(buffer.getWritePointer(c), 0.5f, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent(noteOn(), 100);
+
+    processor.processBlock(buffer, midi);
+
+    EXPECT_TRUE(processor.recorder().calls.empty());
+    EXPECT_TRUE(processor.recorder().midi.empty());
+    EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
+}

@@ -9,8 +9,10 @@
 #include "Common/FilterDSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
+#include "Preset/PresetManager.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RecordingParameterList : public ParameterList
@@ -18,8 +20,9 @@ class RecordingParameterList : public ParameterList
 public:
     RecordingParameterList() : ParameterList(3)
     {
-        addDSPParameter(new Parameter(0, "Level", 0.0f, 10.0f, 5.0f, ParameterUnit::Generic));
-        addDSPParameter(new Parameter(1, "Mode", 0.0f, 4.0f, 2.0f, ParameterUnit::Integer, {NoRamp}));
+        addDSPParameter(std::make_unique<Parameter>(0, "Level", 0.0f, 10.0f, 5.0f, ParameterUnit::Generic));
+        addDSPParameter(std::make_unique<Parameter>(1, "Mode", 0.0f, 4.0f, 2.0f, ParameterUnit::Integer,
+                                                    std::vector<ParameterFlags>{NoRamp}));
         addUI(2, "Meter", 1);
     }
 
@@ -51,12 +54,14 @@ public:
         size_t callsBefore; // how many process calls had happened when it arrived
     };
 
-    RecordingKernel()
+    // Without `initialise` the constructor breaks the kernel's construction contract.
+    explicit RecordingKernel(bool initialise = true)
     {
         calls.reserve(64);
         midi.reserve(64);
-        allocParameters(new RecordingParameterList());
-        initParameters();
+        allocParameters(std::make_unique<RecordingParameterList>());
+        if (initialise)
+            initParameters();
     }
 
     void updateParameter(unsigned long index, float value) override
@@ -90,8 +95,9 @@ public:
 class RecordingProcessor : public EffectProcessor
 {
 public:
-    explicit RecordingProcessor(const BusesProperties& buses = defaultBuses())
-        : EffectProcessor(new RecordingKernel(), brimvaleProduct(), nullptr, buses)
+    explicit RecordingProcessor(const BusesProperties& buses = defaultBuses(), bool completeKernel = true)
+        : EffectProcessor(std::make_unique<RecordingKernel>(completeKernel), brimvaleProduct(), nullptr,
+                          buses)
     {
     }
 

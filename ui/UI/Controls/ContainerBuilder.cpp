@@ -58,9 +58,10 @@ std::vector<Parameter*> withMain(Parameter* main, const std::vector<ParameterBas
 }
 } // namespace
 
-UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name, int type,
-                                     std::vector<ParameterBase*> parameters, std::vector<std::string> names,
-                                     std::vector<juce::Colour> colours)
+std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, std::string name, int type,
+                                                     std::vector<ParameterBase*> parameters,
+                                                     std::vector<std::string> names,
+                                                     std::vector<juce::Colour> colours)
 {
     auto* main = dynamic_cast<Parameter*>(parameter);
     auto* display = dynamic_cast<ParameterUI*>(parameter);
@@ -68,30 +69,31 @@ UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name,
     switch (static_cast<UIType>(type))
     {
     case UIType::Slider:
-        return new SliderContainer(main, name, false, names);
+        return std::make_unique<SliderContainer>(main, name, false, names);
     case UIType::DoubleSlider:
-        return new DoubleSliderContainer(main, parameterAt(parameters, 0), colours, name);
+        return std::make_unique<DoubleSliderContainer>(main, parameterAt(parameters, 0), colours, name);
     case UIType::Knob:
-        return new KnobContainer(main, name, false, names);
+        return std::make_unique<KnobContainer>(main, name, false, names);
     case UIType::WaveformKnob:
-        return new WaveformKnobContainer(main, name, false, names.empty() ? std::string() : names[0]);
+        return std::make_unique<WaveformKnobContainer>(main, name, false,
+                                                       names.empty() ? std::string() : names[0]);
     case UIType::OnOff:
-        return new OnOffContainer(main, name, names);
+        return std::make_unique<OnOffContainer>(main, name, names);
     case UIType::OnOffGroup:
-        return new OnOffGroupContainer(withMain(main, parameters), name, names);
+        return std::make_unique<OnOffGroupContainer>(withMain(main, parameters), name, names);
     case UIType::BitFlagsGroup:
-        return new BitFlagsGroupContainer(main, name, names);
+        return std::make_unique<BitFlagsGroupContainer>(main, name, names);
     case UIType::SimpleButton:
-        return new SimpleButtonContainer(main, name);
+        return std::make_unique<SimpleButtonContainer>(main, name);
     case UIType::XYControl:
-        return new XYControlContainer<XYControlView>(main, parameterAt(parameters, 0), name);
+        return std::make_unique<XYControlContainer<XYControlView>>(main, parameterAt(parameters, 0), name);
     case UIType::TimeStopXYControl:
-        return new TimeStopXYControlContainer(main, parameterAt(parameters, 0), parameterAt(parameters, 1),
-                                              name);
+        return std::make_unique<TimeStopXYControlContainer>(main, parameterAt(parameters, 0),
+                                                            parameterAt(parameters, 1), name);
     case UIType::XYMidi:
-        return new XYMidiContainer(main, parameterAt(parameters, 0), name);
+        return std::make_unique<XYMidiContainer>(main, parameterAt(parameters, 0), name);
     case UIType::Filter:
-        return new FilterContainer(main, parameterAt(parameters, 0), name);
+        return std::make_unique<FilterContainer>(main, parameterAt(parameters, 0), name);
     case UIType::DoubleFilter:
     {
         // Four parameters (main and three) or six (main and five).
@@ -99,49 +101,49 @@ UIContainer* ContainerBuilder::build(ParameterBase* parameter, std::string name,
         std::vector<Parameter*> all{main};
         for (size_t i = 0; i < extras; ++i)
             all.push_back(parameterAt(parameters, i));
-        return new DoubleFilterContainer(all, name);
+        return std::make_unique<DoubleFilterContainer>(all, name);
     }
     case UIType::Radio:
-        return new RadioContainer(main, name, names);
+        return std::make_unique<RadioContainer>(main, name, names);
     case UIType::PeakMeter:
-        return new PeakMeterContainer(display, name);
+        return std::make_unique<PeakMeterContainer>(display, name);
     case UIType::DropdownList:
-        return new DropdownListContainer(parameter, name, names, colours);
+        return std::make_unique<DropdownListContainer>(parameter, name, names, colours);
     case UIType::MultiOscilloscope:
-        return new MultiOscilloscopeContainer(display, name);
+        return std::make_unique<MultiOscilloscopeContainer>(display, name);
     case UIType::GranulizerView:
-        return new GranulizerViewContainer(display, name);
+        return std::make_unique<GranulizerViewContainer>(display, name);
     case UIType::StepSequencer:
-        return new StepSequencerContainer(main, asParameters(parameters), name);
+        return std::make_unique<StepSequencerContainer>(main, asParameters(parameters), name);
     case UIType::CurveSequencer:
-        return new CurveSequencerContainer(main, asParameters(parameters), name);
+        return std::make_unique<CurveSequencerContainer>(main, asParameters(parameters), name);
     case UIType::WaveshaperView:
         if (parameters.empty())
-            return new WaveshaperViewContainer(main, name);
-        return new WaveshaperViewContainer(main, parameterAt(parameters, 0), parameterAt(parameters, 1),
-                                           name);
+            return std::make_unique<WaveshaperViewContainer>(main, name);
+        return std::make_unique<WaveshaperViewContainer>(main, parameterAt(parameters, 0),
+                                                         parameterAt(parameters, 1), name);
     case UIType::PhaserView:
-        return new PhaserViewContainer(main, parameterAt(parameters, 0), name);
+        return std::make_unique<PhaserViewContainer>(main, parameterAt(parameters, 0), name);
     case UIType::Mutable:
-        return new MutableContainer(withMain(main, parameters), name);
+        return std::make_unique<MutableContainer>(withMain(main, parameters), name);
     case UIType::ADSR:
-        return new ADSRContainer(main, asParameters(parameters), name);
+        return std::make_unique<ADSRContainer>(main, asParameters(parameters), name);
     case UIType::FireflyView:
-        return new FireflyViewContainer(display, name);
+        return std::make_unique<FireflyViewContainer>(display, name);
     case UIType::WavetableView:
-        return new WavetableViewContainer(main, parameterAt(parameters, 0), name);
+        return std::make_unique<WavetableViewContainer>(main, parameterAt(parameters, 0), name);
     case UIType::SimpleCurve:
         // Optional: a published position, then a mode switch.
-        return new SimpleCurveContainer(
+        return std::make_unique<SimpleCurveContainer>(
             main, name, parameters.empty() ? nullptr : dynamic_cast<ParameterUI*>(parameters.at(0)),
             parameters.size() < 2 ? nullptr : parameterAt(parameters, 1));
     case UIType::CompressorView:
-        return new CompressorViewContainer(display, parameterAt(parameters, 0), parameterAt(parameters, 1),
-                                           name);
+        return std::make_unique<CompressorViewContainer>(display, parameterAt(parameters, 0),
+                                                         parameterAt(parameters, 1), name);
     case UIType::MultibandCompressor:
-        return new MultibandCompressorContainer(display, asParameters(parameters), name);
+        return std::make_unique<MultibandCompressorContainer>(display, asParameters(parameters), name);
     case UIType::SampleView:
-        return new SampleViewContainer(display, asParameters(parameters), name);
+        return std::make_unique<SampleViewContainer>(display, asParameters(parameters), name);
     default:
         return nullptr;
     }

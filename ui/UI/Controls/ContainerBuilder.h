@@ -2,6 +2,7 @@
 
 #include "UI/Controls/UIContainer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ class ContainerBuilder
 public:
     virtual ~ContainerBuilder() = default;
 
-    virtual UIContainer* build(ParameterBase* parameter, std::string name, int type,
-                               std::vector<ParameterBase*> parameters, std::vector<std::string> names,
-                               std::vector<juce::Colour> colours);
+    virtual std::unique_ptr<UIContainer> build(ParameterBase* parameter, std::string name, int type,
+                                               std::vector<ParameterBase*> parameters,
+                                               std::vector<std::string> names,
+                                               std::vector<juce::Colour> colours);
 };

@@ -84,8 +84,6 @@ protected:
     float labelHeight = 24.0f;
     bool displayTitle = true;
     juce::Label titleLabel;
-    // Opaque slot for a framework attachment; the subclass that fills it deletes it.
-    void* attachment = nullptr;
     std::string title;
     std::unique_ptr<IconPath> iconPath;
     juce::Path iconPathCache;

@@ -195,17 +195,11 @@ ControlEditorOverlay::ControlEditorOverlay()
 {
     for (size_t i = 0; i < maximumEntries; ++i)
     {
-        auto* panel = new ControlEditorParameter(this);
-        panels.push_back(panel);
-        addChildComponent(panel);
+        addChildComponent(*panels.emplace_back(std::make_unique<ControlEditorParameter>(this)));
     }
 }
 
-ControlEditorOverlay::~ControlEditorOverlay()
-{
-    for (auto* panel : panels)
-        delete panel;
-}
+ControlEditorOverlay::~ControlEditorOverlay() = default;
 
 void ControlEditorOverlay::setControls(std::vector<EditableParameter> list)
 {

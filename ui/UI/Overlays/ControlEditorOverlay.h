@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,6 @@ public:
     const std::vector<EditableParameter>& getControls() const { return controls; }
 
 private:
-    std::vector<ControlEditorParameter*> panels;
+    std::vector<std::unique_ptr<ControlEditorParameter>> panels;
     std::vector<EditableParameter> controls;
 };

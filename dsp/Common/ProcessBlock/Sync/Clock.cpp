@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -25,17 +24,17 @@ std::int64_t floorToInt(double value)
     return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
 }
 
-// True with `percent` chance: round(percent x 10) >= rand() % 1001. rand() takes a lock in glibc, so
-// it is not called at 100 % (the usual setting), where the answer is known. At 0 % it is not: a draw
-// of 0 still fires, about one due tick in a thousand.
-bool chance(double percent)
+// True with `percent` chance: round(percent x 10) >= draw % 1001. At 100 % (the usual setting) the
+// answer is known and no draw is spent. At 0 % it is not: a draw of 0 still fires, about one due tick
+// in a thousand.
+bool chance(double percent, RandomSource& random)
 {
     const double threshold = std::round(percent * 10.0);
     if (threshold >= 1000.0)
         return true;
     if (threshold < 0.0)
         return false;
-    return threshold >= static_cast<double>(std::rand() % 1001);
+    return threshold >= static_cast<double>(random.next() % 1001);
 }
 } // namespace
 
@@ -100,9 +99,9 @@ void Clock::process(float* out, unsigned long n, unsigned long offset, float* tr
         processFreeRunning(out, n, trigger);
 }
 
-float Clock::getSignal() const
+float Clock::getSignal()
 {
-    return chance(probability.load(std::memory_order_relaxed)) ? 1.0f : 0.0f;
+    return chance(probability.load(std::memory_order_relaxed), random) ? 1.0f : 0.0f;
 }
 
 void Clock::setGroove(double value)
@@ -226,7 +225,7 @@ void Clock::processSynchronised(float* out, unsigned long n, unsigned long offse
             if (due)
             {
                 pending = false;
-                out[i] = rolling && chance(percent) ? 1.0f : 0.0f;
+                out[i] = rolling && chance(percent, random) ? 1.0f : 0.0f;
             }
         }
         ++sampleIndex;
@@ -258,7 +257,7 @@ void Clock::processFreeRunning(float* out, unsigned long n, const float* trigger
             evaluate = true;
         }
         if (evaluate)
-            out[i] = chance(percent) ? 1.0f : 0.0f;
+            out[i] = chance(percent, random) ? 1.0f : 0.0f;
         ++freeCounter;
         // Reaching or passing the interval restarts it, also when a groove change shortened it.
         if (freeCounter >= intervals[freeHalf ? 1 : 0])

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Math/RandomSource.h"
 #include "Common/MusicalContextStruct.h"
 #include "Common/ProcessBlock/ProcessBlock.h"
 #include "Common/ProcessBlock/Sync/DeferredWalk.h"
@@ -32,8 +33,12 @@ public:
     // than one sample.
     virtual void process(float* out, unsigned long n, unsigned long offset, float* trigger);
 
-    // 1 with the configured probability (percent), else 0.
-    float getSignal() const;
+    // 1 with the configured probability (percent), else 0. Draws from the clock's own generator.
+    float getSignal();
+
+    // Restarts the clock's random generator, which decides whether a due tick fires at a
+    // probability below 100 %. Clocks seeded alike decide alike. Call it while audio is stopped.
+    void seedRandom(std::uint64_t seed) { random.setSeed(seed); }
 
     void clear() override {}
 
@@ -88,6 +93,7 @@ private:
 
     // The walk of the last skipped slice; lastTick is the tick at its end, on the grid it had.
     DeferredWalk skipped;
+    RandomSource random;
     std::int64_t skippedTicksPerBeat = 0;
     bool skippedOwnsPosition = false;
 

@@ -80,10 +80,10 @@ void Sequencer::process(float* ticks, float* out, unsigned long n, unsigned long
 
             if (chosen)
             {
-                // rand() takes a lock in glibc; without humanise the offset is 0 whatever it returns.
+                // Without humanise the offset is 0 whatever the draw, so none is spent.
                 if (deviation != 0.0f)
                 {
-                    const double r = (static_cast<double>(std::rand()) * (1.0 / 2147483648.0) - 0.5) * 2.0;
+                    const double r = (static_cast<double>(random.next()) * (1.0 / 2147483648.0) - 0.5) * 2.0;
                     randomOffset = static_cast<float>(static_cast<double>(deviation) / 100.0 * r);
                 }
                 else

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Common/Math/RandomSource.h"
 #include "Common/MusicalContextStruct.h"
 #include "Common/ProcessBlock/ProcessBlock.h"
 #include "Common/ProcessBlock/Sync/DeferredWalk.h"
 #include "Common/TransportStateStruct.h"
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 // A row of step values read at clock ticks. At each tick (a sample of the tick input above 0) it picks
@@ -66,6 +68,10 @@ public:
     // The name's spelling is the one the editor code uses.
     int getStepPostion() const { return stepPosition.load(std::memory_order_relaxed); }
 
+    // Restarts the sequencer's random generator, which draws the humanise deviation. Sequencers
+    // seeded alike deviate alike. Call it while audio is stopped.
+    void seedRandom(std::uint64_t seed) { random.setSeed(seed); }
+
     // Back to the reset position, with the held value, the random offset and the free-mode counter at 0.
     void reset();
 
@@ -82,6 +88,7 @@ private:
     // The walk of the last slice without ticks, which skipped its per-sample loop: position is its end
     // unless the host has given a new position since.
     DeferredWalk skipped;
+    RandomSource random;
 
     std::vector<std::atomic<float>> steps;
     std::atomic<double> stepsPerBeat{4.0};

@@ -24,8 +24,7 @@ SliderContainer::SliderContainer(Parameter* sliderParameter, std::string name, b
 SliderContainer::~SliderContainer()
 {
     slider->setLookAndFeel(nullptr);
-    delete static_cast<juce::AudioProcessorValueTreeState::SliderAttachment*>(attachment);
-    attachment = nullptr;
+    attachment.reset();
     slider.reset();
 }
 
@@ -33,8 +32,9 @@ void SliderContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
     if (parameter == nullptr)
         return;
-    delete static_cast<juce::AudioProcessorValueTreeState::SliderAttachment*>(attachment);
-    attachment = new juce::AudioProcessorValueTreeState::SliderAttachment(state, parameter->name, *slider);
+    attachment.reset(); // the old one lets go of the slider before the new one takes it
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+        state, parameter->name, *slider);
 
     kernel = findValueSlotKernel(state, parameter);
     if (kernel != nullptr)

@@ -44,6 +44,8 @@ public:
 protected:
     SliderLookAndFeel look;
     std::unique_ptr<CustomSlider> slider;
+    // Declared after the slider: it is destroyed first, while the slider it listens to exists.
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     bool forceAdapt = false;
     // Modulation source: the kernel of the attached processor (null: no feedback).
     DSPKernel* kernel = nullptr;
