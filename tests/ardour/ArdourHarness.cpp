@@ -317,8 +317,10 @@ Run ArdourHome::run(const juce::String& command, Format format, const juce::Stri
         // each. A run that Ardour did not finish because it died of a signal is made again, from
         // scratch; anything else, also a script error, is the result. A plug-in that crashes Ardour
         // crashes every attempt.
-        const bool crashed =
-            !result.timedOut && result.exitCode > 128 && !result.output.contains("BRIMVALE DONE");
+        // (A script error makes Ardour abort as well, but it is the script's, and the result.)
+        const bool scriptFailed = result.output.contains("BRIMVALE ERROR") || result.output.contains(".lua:");
+        const bool crashed = !result.timedOut && result.exitCode > 128 &&
+                             !result.output.contains("BRIMVALE DONE") && !scriptFailed;
         if (!crashed)
             break;
         std::printf("Ardour died of signal %d in attempt %d of %d: %s\n", result.exitCode - 128, attempt,

@@ -118,7 +118,7 @@ end
 -- level of noise through the plug-in. Returns the render length and the plug-in.
 local function noise_session()
 	local samples, bpm = tonumber(arg[4]), tonumber(arg[5])
-	set_tempo_map({ { bpm = bpm, quarter = 0 } })
+	set_tempo_map(bpm .. "@0")
 	local track = new_track()
 	local plugin = add_plugin(track)
 	add_signal(track, NOISE_SIGNAL_DB)
