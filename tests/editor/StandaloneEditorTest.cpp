@@ -14,8 +14,9 @@ namespace
 std::unique_ptr<BrimvaleProcessor> makeStandaloneProcessor()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-    auto processor = std::make_unique<BrimvaleProcessor>(new KorvenBrimvaleDSPKernel(), brimvaleProduct(),
-                                                         nullptr, BrimvaleProcessor::makeBuses());
+    auto processor =
+        std::make_unique<BrimvaleProcessor>(std::make_unique<KorvenBrimvaleDSPKernel>(), brimvaleProduct(),
+                                            nullptr, BrimvaleProcessor::makeBuses());
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     return processor;
 }
