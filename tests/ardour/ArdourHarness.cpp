@@ -67,7 +67,7 @@ std::string Export::describe() const
     return file.getFullPathName().toStdString() + " (lead-in " + std::to_string(leadIn) + " samples)";
 }
 
-std::optional<Export> Run::exported(const juce::String& name, int64_t length) const
+std::optional<Export> Run::exported(const juce::String& name, int64_t length, Alignment alignment) const
 {
     Export result;
     result.file = folder.getChildFile(name + ".wav");
@@ -78,7 +78,7 @@ std::optional<Export> Run::exported(const juce::String& name, int64_t length) co
         return std::nullopt;
     }
     const auto frames = static_cast<int64_t>(audio->length());
-    while (result.leadIn < frames &&
+    while (alignment == Alignment::OnTheSignal && result.leadIn < frames &&
            std::all_of(audio->channels.begin(), audio->channels.end(),
                        [&](const auto& channel)
                        { return channel[static_cast<size_t>(result.leadIn)] == 0.0f; }))

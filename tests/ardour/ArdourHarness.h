@@ -25,6 +25,12 @@ enum class Format
 
 const char* nameOf(Format format);
 
+enum class Alignment
+{
+    OnTheSignal,
+    AsWritten
+};
+
 // An export read back and aligned on the sample where its range began to roll.
 struct Export
 {
@@ -53,9 +59,11 @@ struct Run
 
     // True when the script printed BRIMVALE DONE and exited cleanly.
     bool succeeded() const;
-    // The export NAME.wav from the range's first sample, `length` samples long, or nothing (and a
-    // test failure naming the file) when it is missing, unreadable or too short.
-    std::optional<Export> exported(const juce::String& name, int64_t length) const;
+    // The export NAME.wav from the range's first sample (found by the test signal's first sound, or
+    // the file as written), `length` samples long, or nothing (and a test failure naming the file)
+    // when it is missing, unreadable or too short.
+    std::optional<Export> exported(const juce::String& name, int64_t length,
+                                   Alignment alignment = Alignment::OnTheSignal) const;
     // The values the script reported as "BRIMVALE VALUE phase name value".
     std::map<juce::String, double> values(const juce::String& phase) const;
     // The script's own lines and Ardour's errors, for a failure message.

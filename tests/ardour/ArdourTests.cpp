@@ -93,6 +93,32 @@ float peakOf(const AudioFile& audio, int64_t begin, int64_t end)
 // How far a kick may start from its beat: one sample, and what the grid's arithmetic rounds.
 constexpr double kOnGrid = 1.0 + 1.0e-6;
 
+// Ardour 7.3's export now and then starts its file with the last process cycle before the range
+// (272 samples with 1024-sample cycles, seen in about one run in five, with or without the plug-in's
+// help), which moves the whole render later by that cycle's length. Such a render has most kicks at
+// one and the same offset from their beats: that offset, or nothing. (The kick on the first beat may
+// differ: in such a run it falls in the pre-roll, where the host's sample count stands still.)
+std::optional<double> wholeRenderShift(const AudioFile& audio, const std::vector<double>& grid)
+{
+    const auto found = onsets(audio);
+    if (found.empty() || found.size() != grid.size())
+        return std::nullopt;
+    std::vector<double> offsets;
+    for (size_t beat = 0; beat < grid.size(); ++beat)
+        offsets.push_back(static_cast<double>(found[beat]) - grid[beat]);
+    auto sorted = offsets;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                     sorted.end());
+    const double shift = sorted[sorted.size() / 2];
+    if (std::abs(shift) <= kOnGrid)
+        return std::nullopt;
+    const auto withShift =
+        std::count_if(offsets.begin(), offsets.end(),
+                      [shift](double offset) { return std::abs(offset - shift) <= kOnGrid; });
+    return withShift * 2 > static_cast<std::ptrdiff_t>(offsets.size()) ? std::optional<double>(shift)
+                                                                       : std::nullopt;
+}
+
 // Every expected beat must have a kick starting within ±1 sample of it, and no kick may start
 // anywhere else. Prints each hit's offset from the grid, so a failing run shows how far off it is.
 void expectKicksOnGrid(const AudioFile& audio, const std::vector<double>& grid, const std::string& label)
@@ -184,32 +210,49 @@ TEST_P(ArdourGrid, KicksFollowTheBeatGrid)
     ASSERT_TRUE(home.isReady());
 
     const auto label = caseName(format, testCase.name);
-    juce::String range = "kicks=" + juce::String(testCase.from) + ":" + juce::String(testCase.quarters) + ":" +
-                         juce::String(testCase.tempo);
+    juce::String range = "kicks=" + juce::String(testCase.from) + ":" + juce::String(testCase.quarters) +
+                         ":" + juce::String(testCase.tempo);
     if (!testCase.meters.empty())
         range << ":" << juce::String(testCase.meters);
-    const auto run = home.run("kicks", format, {range});
-    ASSERT_TRUE(run.succeeded()) << run.summary();
-    std::printf("%s: Ardour ran for %.1f s\n", label.c_str(), run.seconds);
-
-    // The beats' samples on Ardour's own tempo map, from the range's start, as the script printed them.
-    int64_t length = 0;
-    std::vector<double> grid;
-    for (const auto& line : juce::StringArray::fromLines(run.output))
+    constexpr int attempts = 4;
+    for (int attempt = 1; attempt <= attempts; ++attempt)
     {
-        const auto tokens = juce::StringArray::fromTokens(line.trim(), " ", "");
-        if (tokens.size() == 4 && tokens[0] == "BRIMVALE" && tokens[1] == "LENGTH")
-            length = tokens[3].getLargeIntValue();
-        if (tokens.size() == 5 && tokens[0] == "BRIMVALE" && tokens[1] == "BEAT")
-            grid.push_back(tokens[4].getDoubleValue());
-    }
-    ASSERT_GT(length, 0) << run.summary();
-    ASSERT_EQ(grid.size(), static_cast<size_t>(testCase.quarters)) << run.summary();
+        const auto run = home.run("kicks", format, {range});
+        ASSERT_TRUE(run.succeeded()) << run.summary();
+        std::printf("%s: Ardour ran for %.1f s\n", label.c_str(), run.seconds);
 
-    const auto kicks = run.exported("kicks", length);
-    ASSERT_TRUE(kicks.has_value());
-    ASSERT_EQ(kicks->audio.sampleRate, kSampleRate);
-    expectKicksOnGrid(kicks->audio, grid, label + ", " + kicks->describe());
+        // The beats' samples on Ardour's own tempo map, from the range's start, as the script printed
+        // them.
+        int64_t length = 0;
+        std::vector<double> grid;
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+        {
+            const auto tokens = juce::StringArray::fromTokens(line.trim(), " ", "");
+            if (tokens.size() == 4 && tokens[0] == "BRIMVALE" && tokens[1] == "LENGTH")
+                length = tokens[3].getLargeIntValue();
+            if (tokens.size() == 5 && tokens[0] == "BRIMVALE" && tokens[1] == "BEAT")
+                grid.push_back(tokens[4].getDoubleValue());
+        }
+        ASSERT_GT(length, 0) << run.summary();
+        ASSERT_EQ(grid.size(), static_cast<size_t>(testCase.quarters)) << run.summary();
+
+        // The kicks alone: a silent track has no signal to mark where the range began rolling, so the
+        // export is taken as it is.
+        const auto kicks = run.exported("kicks", length, Alignment::AsWritten);
+        ASSERT_TRUE(kicks.has_value());
+        ASSERT_EQ(kicks->audio.sampleRate, kSampleRate);
+        // A render that Ardour's export moved as a whole says nothing of the plug-in: run it again,
+        // and say so (the last attempt is judged as it is, so a plug-in that shifts every kick still
+        // fails).
+        if (const auto shift = wholeRenderShift(kicks->audio, grid); shift && attempt < attempts)
+        {
+            std::printf("%s: Ardour's export moved the whole render by %+.1f samples (%s); running again\n",
+                        label.c_str(), *shift, kicks->describe().c_str());
+            continue;
+        }
+        expectKicksOnGrid(kicks->audio, grid, label + ", " + kicks->describe());
+        break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArdourGrid,

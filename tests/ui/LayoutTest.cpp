@@ -95,7 +95,7 @@ TEST_F(Layout, SectionColumnsSlotsMarginsAndTitle)
     EXPECT_EQ(d.getMainColor(), Korven::red);
 }
 
-TEST_F(Layout, HiddenTitleStartsAtTheContentTopAndMissingControlsThrow)
+TEST_F(Layout, HiddenTitleStartsAtTheContentTopAndAMissingControlLeavesItsSlotEmpty)
 {
     Box a;
     Section strip({{{{7, 1.0f, 0.0f, 1.0f}}, 1.0f}}, "", Korven::blue, {}, true, false);
@@ -105,8 +105,11 @@ TEST_F(Layout, HiddenTitleStartsAtTheContentTopAndMissingControlsThrow)
     EXPECT_FLOAT_EQ(strip.getTitleHeight(), 0.0f);
     EXPECT_EQ(a.getY(), 1);
 
+    // A design that names a control the window lacks lays out the rest instead of throwing into the
+    // host from a resize.
     Section missing({{{{8, 1.0f, 0.0f, 1.0f}}, 1.0f}}, "X", Korven::blue);
-    EXPECT_THROW(missing.setSize(100, 50), std::out_of_range);
+    EXPECT_NO_THROW(missing.setSize(100, 50));
+    EXPECT_EQ(missing.getNumChildComponents(), strip.getNumChildComponents() - 1);
 }
 
 namespace

@@ -166,6 +166,7 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         countKnown && std::abs(static_cast<double>(*reportedSample) - expectedHostSample) < 0.5;
     const bool countJumped = countKnown && !countContinues;
 
+    noteBarBeatUnit(report, now, nowPlaying);
     const Estimate estimate = estimateOf(report, tempoGiven || tempoKnown ? newTempo : notANumber);
     const double tracked = positionAt(now);
     const bool continuing = tracking && wasMoving && nowPlaying && (tempoGiven || tempoKnown);
@@ -423,7 +424,8 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
         // No bar line is known for sure (a time signature may have changed on the way): the session's
         // one tempo, where the bar line it implies is a plausible one.
         const auto bar = info.getBarCount();
-        const double line = fromSamples - report.barBeat * 4.0 / static_cast<double>(denominator);
+        const double line =
+            fromSamples - report.barBeat * (barBeatInQuarters ? 1.0 : 4.0 / static_cast<double>(denominator));
         if (bar && countUsable && std::isfinite(line) && isOnGrid(line, barLineGrid, barBeatPrecision))
         {
             meterBar = *bar;
@@ -457,8 +459,9 @@ TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& r
         const double beat = 4.0 / static_cast<double>(denominator);
         if (std::isfinite(report.barBeat) && report.barBeat >= 0.0)
         {
+            const double unit = barBeatInQuarters ? 1.0 : beat;
             // The beat comes as a 32-bit float, which may hold a position rounded to a tick.
-            const double position = line + report.barBeat * beat;
+            const double position = line + report.barBeat * unit;
             noteGrids(position, 2.0e-6);
             const double window = std::max(roundingWindow(), barBeatPrecision);
             return {Estimate::Source::BarAndBeat, position, position - window, position + window};
@@ -523,6 +526,24 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
     }
     numerator = newNumerator;
     denominator = newDenominator;
+}
+
+void TransportTracker::noteBarBeatUnit(const TransportReport& report, double now, bool nowPlaying)
+{
+    // LV2 counts the beat in the bar in beats of the meter's unit; some hosts count it in quarter
+    // notes whatever the meter. Where the meter's unit is not a quarter note and the timeline runs on,
+    // the reading that meets the timeline tells which.
+    const auto bar = report.info.getBarCount();
+    if (!bar || !std::isfinite(report.barBeat) || denominator == 4 || !tracking || !isMoving() || !nowPlaying)
+        return;
+    const double line = barLine(*bar);
+    const double tracked = positionAt(now);
+    const double tolerance = std::max(roundingWindow(), barBeatPrecision) + 4.0 * rate();
+    const bool asUnits =
+        std::abs(line + report.barBeat * 4.0 / static_cast<double>(denominator) - tracked) <= tolerance;
+    const bool asQuarters = std::abs(line + report.barBeat - tracked) <= tolerance;
+    if (asUnits != asQuarters)
+        barBeatInQuarters = asQuarters;
 }
 
 void TransportTracker::noteGrids(double position, double tolerance)

@@ -110,6 +110,8 @@ private:
     // The quarter-note position of a bar's line, sized by the time signatures seen on the way.
     double barLine(int64_t bar) const;
     void noteTimeSignature(const TransportReport& report, int64_t sample);
+    // Notes whether the host counts the beat in the bar in quarter notes rather than the meter's unit.
+    void noteBarBeatUnit(const TransportReport& report, double now, bool nowPlaying);
     // Notes which tick grids a reported position lies on, to `tolerance` quarter notes.
     void noteGrids(double position, double tolerance);
     // One tick of the host's grid, whether or not it has been seen to round to it.
@@ -185,6 +187,9 @@ private:
 
     // Whether the host's last position came as quarter notes.
     bool reportsQuarterNotes = true;
+    // Whether the host counts the beat in the bar in quarter notes (as some do) instead of in the
+    // meter's unit (as LV2 asks).
+    bool barBeatInQuarters = false;
 
     int64_t currentBlock = 0;
     uint64_t currentLength = 0;

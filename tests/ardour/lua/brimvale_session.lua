@@ -6,7 +6,7 @@
 -- be aligned on the signal's first sound. Lines starting with "BRIMVALE " are meant for
 -- the test that runs this script; anything else Ardour prints is for people.
 --
---   kicks FORMAT OUTDIR EXPORT...      the signal far below the kick's onset threshold; each EXPORT is
+--   kicks FORMAT OUTDIR EXPORT...      a silent track (no test signal); each EXPORT is
 --                                      NAME=FROM:QUARTERS:TEMPO[:METERS], the range from quarter note FROM
 --                                      for QUARTERS beats on that tempo map (see set_tempo_map), rendered
 --                                      in turn; prints the range's length and the sample of each beat in
@@ -28,8 +28,6 @@ local PLUGIN_NAME = "KORVEN Brimvale"
 local SESSION_NAME = "brimvale"
 local SAMPLE_RATE = 48000
 local EXPORT_PAD = 4096
--- The test signal's level under the kicks: far below the tests' onset threshold (1e-6), yet not 0.
-local QUIET_SIGNAL_DB = -160
 local NOISE_SIGNAL_DB = -18
 
 local function fail(message)
@@ -198,7 +196,6 @@ end
 if command == "kicks" then
 	local track = new_track()
 	add_plugin(track)
-	add_signal(track, QUIET_SIGNAL_DB)
 	for i = 4, #arg do
 		local name, from, quarters, tempo, meters =
 			string.match(arg[i], "^([%w%-]+)=([%d%.]+):(%d+):([^:]+):?(.*)$")

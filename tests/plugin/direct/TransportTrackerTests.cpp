@@ -200,7 +200,10 @@ enum class HostKind
 {
     Exact,
     Rounding,
-    Sparse
+    Sparse,
+    // The same, with the beat in the bar counted in quarter notes whatever the meter's unit (as
+    // JUCE's LV2 host, and Ardour's by what it sends, count it).
+    SparseInQuarters
 };
 
 const char* nameOf(HostKind kind)
@@ -213,6 +216,8 @@ const char* nameOf(HostKind kind)
         return "rounding";
     case HostKind::Sparse:
         return "sparse";
+    case HostKind::SparseInQuarters:
+        return "sparse (beats in quarters)";
     }
     return "?";
 }
@@ -310,7 +315,7 @@ public:
             const double position = session.map.positionAt(hostSample);
             const auto meter = session.map.meterAt(position + 1.0e-9);
             const double blockTempo = session.map.tempoAt(hostSample);
-            if (kind == HostKind::Sparse)
+            if (sparse())
             {
                 if (reportDue || session.map.rampsAt(hostSample) || blockTempo != lastReportedTempo ||
                     std::pair{meter.numerator, meter.denominator} != lastMeter)
@@ -424,9 +429,8 @@ public:
             // reached the loop's end, whose last sample already fired the loop's first step. The step
             // then fires again on the next sample, which is no audible flam; anything further off is.
             const bool retrigger =
-                kind == HostKind::Sparse &&
-                ((i > 0 && used[i - 1] && onsets[i] - onsets[i - 1] <= 1.0) ||
-                 (i + 1 < onsets.size() && used[i + 1] && onsets[i + 1] - onsets[i] <= 1.0));
+                sparse() && ((i > 0 && used[i - 1] && onsets[i] - onsets[i - 1] <= 1.0) ||
+                             (i + 1 < onsets.size() && used[i + 1] && onsets[i + 1] - onsets[i] <= 1.0));
             if (!retrigger && shown++ < 12)
                 text += "  onset at output sample " + std::to_string(onsets[i]) + " belongs to no step\n";
         }
@@ -478,9 +482,18 @@ private:
         const auto [bar, beat] = session.map.barAndBeat(session.map.positionAt(hostSample) + 1.0e-12);
         report.info.setBarCount(bar);
         // LV2's beat in the bar is a 32-bit float; Ardour rounds it to the nearest of its ticks.
-        report.barBeat =
-            static_cast<double>(static_cast<float>(std::round(std::max(beat, 0.0) * 1920.0) / 1920.0));
+        report.barBeat = static_cast<double>(
+            static_cast<float>(std::round(std::max(beatInBar(hostSample, beat), 0.0) * 1920.0) / 1920.0));
         return report;
+    }
+
+    bool sparse() const { return kind == HostKind::Sparse || kind == HostKind::SparseInQuarters; }
+
+    double beatInBar(double hostSample, double beat) const
+    {
+        if (kind != HostKind::SparseInQuarters)
+            return beat;
+        return beat * 4.0 / session.map.meterAt(session.map.positionAt(hostSample) + 1.0e-9).denominator;
     }
 
     double nextBarLine(double position) const
@@ -498,7 +511,7 @@ private:
         {
             TransportReport report;
             report.info = playingInfo(hostSample);
-            if (kind != HostKind::Sparse)
+            if (!sparse())
             {
                 double position = session.map.positionAt(hostSample);
                 if (kind == HostKind::Rounding)
@@ -508,10 +521,10 @@ private:
             else
             {
                 const auto [bar, beat] = session.map.barAndBeat(session.map.positionAt(hostSample) + 1.0e-12);
-                report.barBeat = static_cast<double>(static_cast<float>(beat));
+                report.barBeat = static_cast<double>(static_cast<float>(beatInBar(hostSample, beat)));
             }
             // The sparse host reports the stop once.
-            if (kind == HostKind::Sparse && done > 0)
+            if (sparse() && done > 0)
                 tracker.beginBlock(std::span<const TransportReport>{}, blockSize);
             else
                 tracker.beginBlock(std::span<const TransportReport>(&report, 1), blockSize);
@@ -639,7 +652,8 @@ TEST(TransportTracker, EveryStepOnTheHostsGridWhateverTheUserDoes)
 {
     for (const auto& session : sessions())
     {
-        for (const auto kind : {HostKind::Exact, HostKind::Rounding, HostKind::Sparse})
+        for (const auto kind :
+             {HostKind::Exact, HostKind::Rounding, HostKind::Sparse, HostKind::SparseInQuarters})
         {
             for (const uint64_t blockSize : {64u, 1024u})
             {
