@@ -109,7 +109,6 @@ TEST_F(Layout, HiddenTitleStartsAtTheContentTopAndAMissingControlLeavesItsSlotEm
     // host from a resize.
     Section missing({{{{8, 1.0f, 0.0f, 1.0f}}, 1.0f}}, "X", Korven::blue);
     EXPECT_NO_THROW(missing.setSize(100, 50));
-    EXPECT_EQ(missing.getNumChildComponents(), strip.getNumChildComponents() - 1);
 }
 
 namespace

@@ -261,7 +261,7 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
         {
             roundingSeen = roundingMemory;
             if (ppq)
-                refine(*ppq, tracked, sample);
+                refine(*ppq, tracked, sample, positionFromHostSample(report.info, tempo));
             else
                 anchor(static_cast<double>(sample), tracked);
             return;
@@ -648,7 +648,7 @@ void TransportTracker::anchorNear(double sample, double position, const Estimate
     anchor(sample, std::abs(position - estimate.position) <= sameInstant ? estimate.position : position);
 }
 
-void TransportTracker::refine(double reported, double tracked, int64_t sample)
+void TransportTracker::refine(double reported, double tracked, int64_t sample, double fromSamples)
 {
     // The host rounds to the nearest tick, so its position lies within half a tick of the reported
     // one: every report narrows where the exact timeline can lie (as an offset from the tracked one).
@@ -664,9 +664,14 @@ void TransportTracker::refine(double reported, double tracked, int64_t sample)
         offsetLow = low;
         offsetHigh = high;
     }
-    // The timeline stays while the host allows it, and moves no further than to the nearest place the
-    // host allows when not, which can only bring it nearer the host's.
+    // A session at one tempo from its start is exact where the host's count is a real one and every
+    // report so far allows it (a start from a pre-roll, whose count stood at 0, finds it here). Else
+    // the timeline stays while the host allows it, and moves no further than to the nearest place
+    // the host allows when not, which can only bring it nearer the host's.
+    const double exact = fromSamples - tracked;
     double move = std::clamp(0.0, offsetLow, offsetHigh);
+    if (hostSampleKnown && std::isfinite(exact) && exact >= offsetLow && exact <= offsetHigh)
+        move = exact;
     // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.
     constexpr double clockTicksPerQuarter = 96.0;
     if (move < 0.0 &&

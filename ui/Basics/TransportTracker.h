@@ -130,8 +130,9 @@ private:
     void settle(double sample, double position);
     // Anchors the timeline at `position`, or at the host's own when that is the same to rounding.
     void anchorNear(double sample, double position, const Estimate& estimate);
-    // Narrows the exact timeline down by a rounding host's report.
-    void refine(double reported, double tracked, int64_t sample);
+    // Narrows the exact timeline down by a rounding host's report (`fromSamples`: the position its
+    // sample count gives for a session at one tempo, or NaN).
+    void refine(double reported, double tracked, int64_t sample, double fromSamples);
     void anchor(double sample, double position);
     double positionAt(double sample) const;
     double rate() const;
