@@ -261,7 +261,11 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
         {
             roundingSeen = roundingMemory;
             if (ppq)
-                refine(*ppq, tracked, sample, positionFromHostSample(report.info, tempo));
+            {
+                const auto count = report.info.getTimeInSamples();
+                refine(*ppq, tracked, sample,
+                       count && *count >= 0 ? positionFromHostSample(report.info, tempo) : notANumber);
+            }
             else
                 anchor(static_cast<double>(sample), tracked);
             return;
@@ -670,7 +674,7 @@ void TransportTracker::refine(double reported, double tracked, int64_t sample, d
     // the host allows when not, which can only bring it nearer the host's.
     const double exact = fromSamples - tracked;
     double move = std::clamp(0.0, offsetLow, offsetHigh);
-    if (hostSampleKnown && std::isfinite(exact) && exact >= offsetLow && exact <= offsetHigh)
+    if (std::isfinite(exact) && exact >= offsetLow && exact <= offsetHigh)
         move = exact;
     // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.
     constexpr double clockTicksPerQuarter = 96.0;
