@@ -13,7 +13,6 @@ constexpr double sameInstant = 1.0e-9;
 // The tick grids (ticks per quarter note) that hosts round their positions to; the coarsest grid
 // that every recent position lay on is the host's.
 constexpr double tickGrids[] = {480.0, 960.0, 1920.0, 3840.0, 7680.0, 15360.0};
-constexpr uint32_t allGrids = (1u << std::size(tickGrids)) - 1u;
 // How many reports a rounding seen stays in force without being seen again.
 constexpr int roundingMemory = 64;
 

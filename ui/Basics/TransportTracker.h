@@ -183,7 +183,6 @@ private:
     // Rounding seen in the host's positions: the finest of a few tick grids that every recent position
     // lay on, and whether a position has lately been off the tracked timeline by less than a tick.
     uint32_t gridsHeld = 0;
-    int reportsOnGrids = 0;
     int roundingSeen = 0;
 
     // Whether the host's last position came as quarter notes.
