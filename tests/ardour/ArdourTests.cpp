@@ -4,6 +4,7 @@
 // settings must survive a saved and reopened session.
 
 #include "ArdourHarness.h"
+#include "Onsets.h"
 
 #include <gtest/gtest.h>
 
@@ -35,28 +36,15 @@ constexpr double kSampleRate = 48000.0;
 constexpr float kThreshold = 1.0e-6f;
 constexpr int kSilence = 480;
 
-// First sample of every hit: |x| above the threshold after kSilence samples below it, on any channel.
+// First sample of every hit: the loudest channel above the threshold after kSilence samples below it.
 std::vector<int64_t> onsets(const AudioFile& audio)
 {
-    std::vector<int64_t> found;
-    int64_t quiet = kSilence;
-    for (size_t i = 0; i < audio.length(); ++i)
-    {
-        float level = 0.0f;
-        for (const auto& channel : audio.channels)
-            level = std::max(level, std::abs(channel[i]));
-        if (level > kThreshold)
-        {
-            if (quiet >= kSilence)
-                found.push_back(static_cast<int64_t>(i));
-            quiet = 0;
-        }
-        else
-        {
-            ++quiet;
-        }
-    }
-    return found;
+    std::vector<float> level(audio.length(), 0.0f);
+    for (const auto& channel : audio.channels)
+        for (size_t i = 0; i < level.size(); ++i)
+            level[i] = std::max(level[i], std::abs(channel[i]));
+    const auto found = ::onsets(level, kThreshold, kSilence);
+    return {found.begin(), found.end()};
 }
 
 // Root mean square over [begin, end) of every channel together, in decibels.
