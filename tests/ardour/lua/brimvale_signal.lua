@@ -4,7 +4,7 @@ ardour {
 	category    = "Utility",
 	license     = "GPLv3",
 	author      = "KORVEN",
-	description = [[The tests' source: white noise that is a fixed function of the transport's sample position, so that every export of a range plays the very same samples. Silent while the transport stands, so that an export's first sound marks where the range began rolling.]]
+	description = [[The tests' source: white noise that is a fixed function of the samples played since the transport started to roll, so that every export of a range plays the very same samples. Silent while the transport stands, so that an export's first sound marks where the range began rolling.]]
 }
 
 function dsp_ioconfig ()
@@ -29,18 +29,27 @@ local function noise(sample, channel)
 	return magnitude
 end
 
+-- Samples played since the transport last started to roll: every export of a range starts rolling at
+-- the range's first sample, so the noise is keyed on this count rather than on the transport's
+-- position, which Ardour reports a cycle late now and then.
+local played = 0
+
 function dsp_run (ins, outs, n_samples)
 	local level = ARDOUR.DSP.dB_to_coefficient (CtrlPorts:array()[1])
 	local rolling = Session:transport_rolling ()
-	local start = Session:transport_sample ()
 	for c = 1, #outs do
 		local out = outs[c]:array ()
 		for i = 1, n_samples do
 			if rolling then
-				out[i] = level * noise (start + i - 1, c)
+				out[i] = level * noise (played + i - 1, c)
 			else
 				out[i] = 0
 			end
 		end
+	end
+	if rolling then
+		played = played + n_samples
+	else
+		played = 0
 	end
 end
