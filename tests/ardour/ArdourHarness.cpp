@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -61,6 +62,26 @@ bool Run::succeeded() const
     // it closes the session (see ArdourHome::run), which costs no result.
     return !timedOut && (exitCode == 0 || exitCode > 128) && output.contains("BRIMVALE DONE");
 }
+
+namespace
+{
+// The first export in `folder` holding a sample that no audio path makes (not finite, or beyond
+// +-1000), or none.
+juce::File corruptExport(const juce::File& folder)
+{
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.wav"))
+    {
+        const auto audio = AudioFile::read(file);
+        if (!audio)
+            continue;
+        for (const auto& channel : audio->channels)
+            if (std::any_of(channel.begin(), channel.end(),
+                            [](float x) { return !std::isfinite(x) || std::abs(x) > 1000.0f; }))
+                return file;
+    }
+    return {};
+}
+} // namespace
 
 std::string Export::describe() const
 {
@@ -321,6 +342,15 @@ Run ArdourHome::run(const juce::String& command, Format format, const juce::Stri
         const bool scriptFailed = result.output.contains("BRIMVALE ERROR") || result.output.contains(".lua:");
         const bool crashed = !result.timedOut && result.exitCode > 128 &&
                              !result.output.contains("BRIMVALE DONE") && !scriptFailed;
+        // The same corruption shows in the exports too: single samples of garbage (seen: 7e17 at
+        // every 2048th sample) that no audio path makes. Such a run is made again, like a crash.
+        const auto corrupt = result.succeeded() ? corruptExport(result.folder) : juce::File();
+        if (corrupt != juce::File())
+        {
+            std::printf("Ardour wrote garbage into %s in attempt %d of %d; running again\n",
+                        corrupt.getFullPathName().toRawUTF8(), attempt, kAttempts);
+            continue;
+        }
         if (!crashed)
             break;
         std::printf("Ardour died of signal %d in attempt %d of %d: %s\n", result.exitCode - 128, attempt,

@@ -268,9 +268,9 @@ TEST_P(ArdourDucking, NoiseIsDuckedAfterEveryKickAndGhostModeKeepsTheKickOut)
     ASSERT_TRUE(run.succeeded()) << run.summary();
     std::printf("%s: Ardour ran for %.1f s\n", nameOf(format), run.seconds);
 
-    const auto dryExport = run.exported("dry", length);
-    const auto duckedExport = run.exported("duck", length);
-    const auto ghostExport = run.exported("ghost", length);
+    const auto dryExport = run.exported("dry", length, Alignment::AsWritten);
+    const auto duckedExport = run.exported("duck", length, Alignment::AsWritten);
+    const auto ghostExport = run.exported("ghost", length, Alignment::AsWritten);
     ASSERT_TRUE(dryExport && duckedExport && ghostExport);
     const AudioFile* const dry = &dryExport->audio;
     const AudioFile* const ducked = &duckedExport->audio;
@@ -379,9 +379,9 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
         }
     }
 
-    const auto beforeExport = run.exported("before", length);
-    const auto setExport = run.exported("set", length);
-    const auto reopenedExport = run.exported("reloaded", length);
+    const auto beforeExport = run.exported("before", length, Alignment::AsWritten);
+    const auto setExport = run.exported("set", length, Alignment::AsWritten);
+    const auto reopenedExport = run.exported("reloaded", length, Alignment::AsWritten);
     ASSERT_TRUE(beforeExport && setExport && reopenedExport);
     const auto& before = beforeExport->audio;
     const auto& afterSet = setExport->audio;
@@ -403,28 +403,29 @@ TEST_P(ArdourState, SettingsSurviveAReopenedSession)
                 gainReopened);
     EXPECT_NEAR(gain, 12.0, 0.5) << setExport->describe() << " against " << beforeExport->describe();
 
-    // The same sound, sample for sample, from the second beat on: kick, ducking and track together.
-    // The first beat depends on what ran before the export (the ducker's state, which a reopened
-    // plug-in starts afresh).
+    // The same sound from the second beat on: the level of every 100 ms, kick, ducking and track
+    // together, so that a lost kick setting shows where the kick sounds (20 Hz against the default
+    // 37 Hz moves it by 12 dB). Levels, not samples: Ardour feeds the session's Lua test signal a
+    // cycle late in some exports, which moves the noise against the plug-in's timeline (seen here);
+    // a 100 ms level of the same noise stays within a few hundredths of a dB. The first beat depends
+    // on what ran before the export (the ducker's state, which a reopened plug-in starts afresh).
     double largest = 0.0;
     int64_t where = 0;
-    for (size_t c = 0; c < afterSet.channels.size(); ++c)
-        for (int64_t i = 22500; i < length; ++i)
+    for (int64_t from = 22500; from + 4800 <= length; from += 4800)
+    {
+        const double difference =
+            std::abs(rmsDb(afterSet, from, from + 4800) - rmsDb(reopened, from, from + 4800));
+        if (difference > largest)
         {
-            const double difference =
-                std::abs(static_cast<double>(afterSet.channels[c][static_cast<size_t>(i)]) -
-                         reopened.channels[c][static_cast<size_t>(i)]);
-            if (difference > largest)
-            {
-                largest = difference;
-                where = i;
-            }
+            largest = difference;
+            where = from;
         }
-    std::printf("%s: largest difference after reopening %.3g at sample %lld\n", nameOf(format), largest,
-                static_cast<long long>(where));
-    EXPECT_LT(largest, 1.0e-5) << "the reopened session sounds different: " << reopenedExport->describe()
-                               << " against " << setExport->describe() << ", largest difference " << largest
-                               << " at sample " << where;
+    }
+    std::printf("%s: largest difference of a 100 ms level after reopening %.2f dB at sample %lld\n",
+                nameOf(format), largest, static_cast<long long>(where));
+    EXPECT_LT(largest, 1.5) << "the reopened session sounds different: " << reopenedExport->describe()
+                            << " against " << setExport->describe() << ", " << largest
+                            << " dB in the 100 ms from sample " << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArdourState, ::testing::Values(Format::LV2, Format::VST3),

@@ -44,12 +44,12 @@ for run in $(seq "$runs"); do
         verdict=FAILED
         failed=$((failed + 1))
     fi
-    crashed=$(grep -c "Ardour died of signal" "$log" || true)
+    crashed=$(grep -c "Ardour died of signal\|Ardour wrote garbage" "$log" || true)
     crashes=$((crashes + crashed))
     echo "run $run: $verdict in $((SECONDS - start)) s, Ardour crashes ridden out: $crashed ($log)"
     if [ "$verdict" = FAILED ]; then
         grep -E "^\s*[0-9]+ - |Failure|kept in" "$log" | sed 's/^/    /' || true
     fi
 done
-echo "$runs runs: $failed failed; Ardour crashed $crashes times and was run again"
+echo "$runs runs: $failed failed; Ardour crashed or wrote garbage $crashes times and was run again"
 [ "$failed" -eq 0 ]
