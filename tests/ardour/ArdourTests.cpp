@@ -177,11 +177,14 @@ const GridCase kGridCases[] = {
     // At 120 BPM bar 3 starts at 192000 samples, inside one of Ardour's blocks.
     {"120to140AtBar3", "120@0,140@8", "", 0.0, 24},
     // Played from a bar after a tempo change, as pressing play there does.
+    {"FromBar4After120to140", "120@0,140@8", "", 12.0, 16},
     {"FromBar5Beat3After140to120", "140@0,120@8", "", 18.0, 16},
     // Ardour's ramped tempo, from 100 to 140 BPM over 4 bars; played through, and from inside it.
     {"Ramp100to140", "100@0,100>140@4,140@20", "", 0.0, 28},
     {"FromInsideARamp", "100@0,100>140@4,140@20", "", 10.0, 16},
-    // 4/4, two bars of 7/8 from bar 3, 4/4 again from bar 5 (quarter 15), played from bar 6.
+    // 4/4, two bars of 7/8 from bar 3, 4/4 again from bar 5 (quarter 15); played through, and from
+    // bar 6.
+    {"MeterChanges", "120@0", "4/4@0,7/8@8,4/4@15", 0.0, 24},
     {"FromBar6AfterMeterChanges", "120@0", "4/4@0,7/8@8,4/4@15", 19.0, 12},
 };
 

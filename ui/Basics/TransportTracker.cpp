@@ -13,11 +13,15 @@ constexpr double sameInstant = 1.0e-9;
 // The tick grids (ticks per quarter note) that hosts round their positions to; the coarsest grid
 // that every recent position lay on is the host's.
 constexpr double tickGrids[] = {480.0, 960.0, 1920.0, 3840.0, 7680.0, 15360.0};
+// The grid that most hosts round to (Ardour's among them).
+constexpr double commonTicksPerQuarter = 1920.0;
 // How many reports a rounding seen stays in force without being seen again.
 constexpr int roundingMemory = 64;
 
 // A position derived from a bar and a beat in it comes from a 32-bit float beat.
 constexpr double barBeatPrecision = 1.0e-5;
+// How far such a position may lie from the tick its host rounded it to, by the float alone.
+constexpr double barBeatRoundoff = 2.0e-6;
 // A step of the grid that a locate or a start most plausibly lands on, in quarter notes.
 constexpr double locateGrid = 1.0 / 16.0;
 // A bar line lies on a multiple of an eighth note.
@@ -237,36 +241,37 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
 
     if (newTempo == tempo)
     {
+        const auto count = report.info.getTimeInSamples();
+        const double fromSamples =
+            count && *count >= 0 ? positionFromHostSample(report.info, tempo) : notANumber;
         if (ppq && std::abs(*ppq - tracked) <= sameInstant)
         {
             // A position right on the timeline: with enough of them in a row, the host is taken to
-            // be exact again.
+            // be exact again. Until then it narrows a rounding host's timeline down like any other
+            // (now and then a tick falls right on it).
             if (roundingSeen > 0)
                 --roundingSeen;
-            anchor(static_cast<double>(sample), *ppq);
+            if (roundingStep() > 0.0 && hostSampleContinues)
+                refine(*ppq, sameInstant, tracked, sample, fromSamples);
+            else
+                anchor(static_cast<double>(sample), *ppq);
+            return;
+        }
+        // A position that strays from the timeline by less than one tick of a grid it lies on, while
+        // the host's sample count runs on, is the host's rounding: the exact timeline is kept, and the
+        // position narrows down where it lies (a bar and a beat as well as a quarter note: Ardour
+        // rounds both to its ticks).
+        const bool positioned = ppq || estimate.source == Estimate::Source::BarAndBeat;
+        if (positioned && hostSampleContinues && std::abs(estimate.position - tracked) <= roundingWindow())
+        {
+            roundingSeen = roundingMemory;
+            refine(estimate.position, ppq ? sameInstant : barBeatRoundoff, tracked, sample, fromSamples);
             return;
         }
         if (estimate.source != Estimate::Source::QuarterNotes && estimate.allows(tracked) &&
             hostSampleContinues)
         {
             anchor(static_cast<double>(sample), tracked);
-            return;
-        }
-        // A position that strays from the timeline by less than one tick of a grid it lies on, while
-        // the host's sample count runs on, is the host's rounding: the exact timeline is kept, and a
-        // quarter-note position narrows down where it lies.
-        const bool positioned = ppq || estimate.source == Estimate::Source::BarAndBeat;
-        if (positioned && hostSampleContinues && std::abs(estimate.position - tracked) <= roundingWindow())
-        {
-            roundingSeen = roundingMemory;
-            if (ppq)
-            {
-                const auto count = report.info.getTimeInSamples();
-                refine(*ppq, tracked, sample,
-                       count && *count >= 0 ? positionFromHostSample(report.info, tempo) : notANumber);
-            }
-            else
-                anchor(static_cast<double>(sample), tracked);
             return;
         }
         resync(report, estimate, newTempo, sample, hostSampleContinues);
@@ -398,6 +403,8 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
             return anchorNear(now, moved, estimate);
     }
 
+    // Every place below but the host's bare position is where a start most plausibly lands.
+    onLikelyPlace = true;
     const double fromSamples = positionFromHostSample(info, newTempo);
     switch (estimate.source)
     {
@@ -410,7 +417,8 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
         // sample nearest it, so the step lies up to half a sample either side); else the host's own
         // position, the middle of its tick.
         const double snapped = std::round(estimate.position / locateGrid) * locateGrid;
-        if (estimate.allows(snapped) && std::abs(snapped - estimate.position) > sameInstant)
+        onLikelyPlace = estimate.allows(snapped);
+        if (onLikelyPlace && std::abs(snapped - estimate.position) > sameInstant)
             return anchor(now, snapped);
         return anchor(now, estimate.position);
     }
@@ -427,18 +435,19 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
         // No bar line is known for sure (a time signature may have changed on the way): the session's
         // one tempo, where the bar line it implies is a plausible one.
         const auto bar = info.getBarCount();
-        const double line =
-            fromSamples - report.barBeat * (barBeatInQuarters ? 1.0 : 4.0 / static_cast<double>(denominator));
+        const double line = fromSamples - quartersInBar(report.barBeat, barBeatUnit, denominator);
         if (bar && countUsable && std::isfinite(line) && isOnGrid(line, barLineGrid, barBeatPrecision))
         {
             meterBar = *bar;
             meterPosition = std::round(line / barLineGrid) * barLineGrid;
             return anchor(now, fromSamples);
         }
+        onLikelyPlace = false;
         return settle(now, estimate.position);
     }
     case Estimate::Source::Bar:
     case Estimate::Source::SampleCount:
+        onLikelyPlace = false;
         return settle(now, estimate.position);
     }
 }
@@ -462,10 +471,9 @@ TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& r
         const double beat = 4.0 / static_cast<double>(denominator);
         if (std::isfinite(report.barBeat) && report.barBeat >= 0.0)
         {
-            const double unit = barBeatInQuarters ? 1.0 : beat;
             // The beat comes as a 32-bit float, which may hold a position rounded to a tick.
-            const double position = line + report.barBeat * unit;
-            noteGrids(position, 2.0e-6);
+            const double position = line + quartersInBar(report.barBeat, barBeatUnit, denominator);
+            noteGrids(position, barBeatRoundoff);
             const double window = std::max(roundingWindow(), barBeatPrecision);
             return {Estimate::Source::BarAndBeat, position, position - window, position + window};
         }
@@ -514,12 +522,19 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
         return;
 
     // The meter changed at a bar line on the way here: bars from there on have the new size. Where the
-    // timeline runs on through this report, that line is where the host's bar and beat put it.
+    // timeline runs on through this report, that line is where the host's bar and beat put it. The
+    // line falls on an eighth note, which also tells how the host counts the beat, where the reading
+    // taken so far does not put it there.
     const auto bar = report.info.getBarCount();
     if (bar && tracking && isMoving() && std::isfinite(report.barBeat))
     {
-        meterPosition = positionAt(static_cast<double>(sample)) -
-                        report.barBeat * 4.0 / static_cast<double>(newDenominator);
+        const double tracked = positionAt(static_cast<double>(sample));
+        const auto lineBy = [&](BarBeatUnit unit)
+        { return tracked - quartersInBar(report.barBeat, unit, newDenominator); };
+        const auto offGrid = [&](BarBeatUnit unit)
+        { return std::abs(lineBy(unit) - std::round(lineBy(unit) / barLineGrid) * barLineGrid); };
+        chooseBarBeatUnit(offGrid);
+        meterPosition = lineBy(barBeatUnit);
         meterBar = *bar;
     }
     else if (bar && std::isfinite(barLine(*bar)))
@@ -527,26 +542,60 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
         meterPosition = barLine(*bar);
         meterBar = *bar;
     }
+    // A beat in the bar rounded to ticks of the meter's unit lies on a grid of quarter notes that
+    // changes with the unit: the host's grid is learnt afresh.
+    if (newDenominator != denominator && !report.info.getPpqPosition() &&
+        barBeatUnit == BarBeatUnit::MeterUnit)
+        gridsHeld = 0;
     numerator = newNumerator;
     denominator = newDenominator;
 }
 
 void TransportTracker::noteBarBeatUnit(const TransportReport& report, double now, bool nowPlaying)
 {
-    // LV2 counts the beat in the bar in beats of the meter's unit; some hosts count it in quarter
-    // notes whatever the meter. Where the meter's unit is not a quarter note and the timeline runs on,
-    // the reading that meets the timeline tells which.
+    // LV2 counts the beat in the bar in beats of the meter's unit; hosts differ. Where the meter's
+    // unit is not a quarter note and the timeline runs on, a reading that meets the timeline tells
+    // which, once the one taken so far does not.
     const auto bar = report.info.getBarCount();
     if (!bar || !std::isfinite(report.barBeat) || denominator == 4 || !tracking || !isMoving() || !nowPlaying)
         return;
     const double line = barLine(*bar);
     const double tracked = positionAt(now);
-    const double tolerance = std::max(roundingWindow(), barBeatPrecision) + 4.0 * rate();
-    const bool asUnits =
-        std::abs(line + report.barBeat * 4.0 / static_cast<double>(denominator) - tracked) <= tolerance;
-    const bool asQuarters = std::abs(line + report.barBeat - tracked) <= tolerance;
-    if (asUnits != asQuarters)
-        barBeatInQuarters = asQuarters;
+    chooseBarBeatUnit(
+        [&](BarBeatUnit unit)
+        { return std::abs(line + quartersInBar(report.barBeat, unit, denominator) - tracked); });
+}
+
+template <typename Distance> void TransportTracker::chooseBarBeatUnit(Distance distance)
+{
+    // The reading taken so far holds while it fits; else the one that fits best, if any does.
+    const double tolerance = barBeatUnitTolerance();
+    if (distance(barBeatUnit) <= tolerance)
+        return;
+    auto best = barBeatUnit;
+    for (const auto unit : barBeatUnits)
+        if (distance(unit) < distance(best))
+            best = unit;
+    if (distance(best) <= tolerance)
+        barBeatUnit = best;
+}
+
+double TransportTracker::quartersInBar(double barBeat, BarBeatUnit unit, int64_t meterUnit)
+{
+    const double beat = 4.0 / static_cast<double>(meterUnit);
+    switch (unit)
+    {
+    case BarBeatUnit::MeterUnit:
+        return barBeat * beat;
+    case BarBeatUnit::QuarterNote:
+        return barBeat;
+    case BarBeatUnit::MeterUnitWithQuarterTicks:
+    {
+        const double whole = std::floor(barBeat);
+        return whole * beat + (barBeat - whole);
+    }
+    }
+    return barBeat * beat;
 }
 
 void TransportTracker::noteGrids(double position, double tolerance)
@@ -561,6 +610,13 @@ void TransportTracker::noteGrids(double position, double tolerance)
         gridsHeld = held;
     if (held == 0)
         roundingSeen = 0;
+}
+
+double TransportTracker::barBeatUnitTolerance() const
+{
+    // A rounding host's tick (a grid still being learnt may look coarser), and a few samples.
+    const double tick = std::min(roundingWindow(), 1.0 / commonTicksPerQuarter + rate());
+    return std::max(tick, barBeatPrecision) + 4.0 * rate();
 }
 
 double TransportTracker::gridStep() const
@@ -651,13 +707,14 @@ void TransportTracker::anchorNear(double sample, double position, const Estimate
     anchor(sample, std::abs(position - estimate.position) <= sameInstant ? estimate.position : position);
 }
 
-void TransportTracker::refine(double reported, double tracked, int64_t sample, double fromSamples)
+void TransportTracker::refine(double reported, double precision, double tracked, int64_t sample,
+                              double fromSamples)
 {
     // The host rounds to the nearest tick, so its position lies within half a tick of the reported
     // one: every report narrows where the exact timeline can lie (as an offset from the tracked one).
     // A report that leaves nothing means the host moved its timeline: the narrowing starts again from
     // it.
-    const double halfStep = 0.5 * gridStep() + sameInstant;
+    const double halfStep = 0.5 * gridStep() + precision;
     const double low = reported - halfStep - tracked;
     const double high = reported + halfStep - tracked;
     offsetLow = std::max(offsetLow, low);
@@ -673,6 +730,22 @@ void TransportTracker::refine(double reported, double tracked, int64_t sample, d
     // the host allows when not, which can only bring it nearer the host's.
     const double exact = fromSamples - tracked;
     double move = std::clamp(0.0, offsetLow, offsetHigh);
+    // A timeline that took a start's bare rounded position (Ardour starts an export with a pre-roll,
+    // at no step of the grid) finds its place where the pre-roll ends: a report right on a step of the
+    // grid, where the host ended its cycle at the whole sample on or before the step. The step then
+    // lies within a sample after this one, most plausibly half a sample, where the reports so far
+    // allow it.
+    if (!onLikelyPlace && isOnGrid(reported, locateGrid, precision))
+    {
+        const double step = std::round(reported / locateGrid) * locateGrid - tracked;
+        const double earliest = std::max(step - rate(), offsetLow);
+        const double latest = std::min(step, offsetHigh);
+        if (earliest <= latest)
+        {
+            move = std::clamp(step - 0.5 * rate(), earliest, latest);
+            onLikelyPlace = true;
+        }
+    }
     if (std::isfinite(exact) && exact >= offsetLow && exact <= offsetHigh)
         move = exact;
     // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.

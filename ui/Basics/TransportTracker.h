@@ -95,6 +95,24 @@ private:
         bool allows(double value) const { return value >= lowest && value <= highest; }
     };
 
+    // How a host counts the beat in the bar: in beats of the meter's unit (as LV2 asks), in quarter
+    // notes whatever the meter (as JUCE's LV2 host does), or in whole beats of the meter's unit with
+    // a fraction of a quarter note (as Ardour 7 does: its ticks count quarter notes).
+    enum class BarBeatUnit
+    {
+        MeterUnit,
+        QuarterNote,
+        MeterUnitWithQuarterTicks
+    };
+    static constexpr BarBeatUnit barBeatUnits[] = {BarBeatUnit::MeterUnit, BarBeatUnit::QuarterNote,
+                                                   BarBeatUnit::MeterUnitWithQuarterTicks};
+    // The quarter notes since the bar line of a beat in the bar counted in `unit`, in a meter whose
+    // beat is a 1/`meterUnit` note.
+    static double quartersInBar(double barBeat, BarBeatUnit unit, int64_t meterUnit);
+    // Takes another reading of the beat in the bar where the one taken so far lies further than the
+    // host's rounding from what is known (`distance` of a unit, in quarter notes).
+    template <typename Distance> void chooseBarBeatUnit(Distance distance);
+
     void startBlock(uint64_t numSamples);
     void applyReport(const TransportReport& report, int64_t sample);
     void follow(const TransportReport& report, const Estimate& estimate, double newTempo, int64_t sample,
@@ -118,6 +136,9 @@ private:
     double gridStep() const;
     // How far a position on the host's grid may lie from the exact timeline by rounding alone.
     double roundingWindow() const;
+    // How far a position from a bar and a beat may lie from the timeline and still tell the unit the
+    // beat is counted in.
+    double barBeatUnitTolerance() const;
     // One tick of the host's grid while it has lately been seen to round; 0 for an exact host.
     double roundingStep() const;
 
@@ -130,9 +151,9 @@ private:
     void settle(double sample, double position);
     // Anchors the timeline at `position`, or at the host's own when that is the same to rounding.
     void anchorNear(double sample, double position, const Estimate& estimate);
-    // Narrows the exact timeline down by a rounding host's report (`fromSamples`: the position its
-    // sample count gives for a session at one tempo, or NaN).
-    void refine(double reported, double tracked, int64_t sample, double fromSamples);
+    // Narrows the exact timeline down by a rounding host's report, which lies within `precision` of a
+    // tick (`fromSamples`: the position its sample count gives for a session at one tempo, or NaN).
+    void refine(double reported, double precision, double tracked, int64_t sample, double fromSamples);
     void anchor(double sample, double position);
     double positionAt(double sample) const;
     double rate() const;
@@ -172,6 +193,9 @@ private:
     // host has reported since the timeline last moved otherwise.
     double offsetLow = -std::numeric_limits<double>::infinity();
     double offsetHigh = std::numeric_limits<double>::infinity();
+    // Whether the timeline was placed where a host's start most plausibly lands (a step of the grid,
+    // or a session at one tempo from its start) and no report has contradicted it since.
+    bool onLikelyPlace = true;
 
     // The host's sample count at the tracker's `hostSampleAt`, as it last reported it, and whether that
     // was a real count (above 0, which a pre-roll holds it at), so that a jump in it means a locate.
@@ -187,9 +211,8 @@ private:
 
     // Whether the host's last position came as quarter notes.
     bool reportsQuarterNotes = true;
-    // Whether the host counts the beat in the bar in quarter notes (as some do) instead of in the
-    // meter's unit (as LV2 asks).
-    bool barBeatInQuarters = false;
+    // How the host counts the beat in the bar.
+    BarBeatUnit barBeatUnit = BarBeatUnit::MeterUnit;
 
     int64_t currentBlock = 0;
     uint64_t currentLength = 0;

@@ -178,6 +178,7 @@ struct Action
         LocateBy,        // by `quarter` quarter notes from where the transport stands
         LocateBySamples, // by `samples`
         Stop,            // for `samples`, then play again from where it stopped
+        EndCycle,        // no jump: the host ends its block here and reports afresh
     };
     double after; // quarter notes played since the start (or the last action) before it happens
     Kind kind;
@@ -203,7 +204,10 @@ enum class HostKind
     Sparse,
     // The same, with the beat in the bar counted in quarter notes whatever the meter's unit (as
     // JUCE's LV2 host, and Ardour's by what it sends, count it).
-    SparseInQuarters
+    SparseInQuarters,
+    // A bar and a beat rounded to ticks in every block, as Ardour's LV2 host sends them while playing:
+    // whole beats of the meter's unit, and ticks of a quarter note.
+    BarBeatEveryBlock
 };
 
 const char* nameOf(HostKind kind)
@@ -218,6 +222,8 @@ const char* nameOf(HostKind kind)
         return "sparse";
     case HostKind::SparseInQuarters:
         return "sparse (beats in quarters)";
+    case HostKind::BarBeatEveryBlock:
+        return "bar and beat every block";
     }
     return "?";
 }
@@ -273,6 +279,11 @@ public:
                 const auto& action = session.actions[nextAction++];
                 played = 0.0;
                 const double position = session.map.positionAt(hostSample);
+                if (action.kind == Action::EndCycle)
+                {
+                    reportDue = true;
+                    continue;
+                }
                 if (action.kind == Action::Stop)
                 {
                     stopFor(static_cast<uint64_t>(action.samples), hostSample);
@@ -317,7 +328,8 @@ public:
             const double blockTempo = session.map.tempoAt(hostSample);
             if (sparse())
             {
-                if (reportDue || session.map.rampsAt(hostSample) || blockTempo != lastReportedTempo ||
+                if (reportDue || kind == HostKind::BarBeatEveryBlock || session.map.rampsAt(hostSample) ||
+                    blockTempo != lastReportedTempo ||
                     std::pair{meter.numerator, meter.denominator} != lastMeter)
                     reports.push_back(sparseReport(hostSample, 0));
                 const double change = session.map.nextTempoChange(hostSample);
@@ -362,15 +374,6 @@ public:
                 noteHostSample(sample);
             }
             tracker.beginBlock(std::span<const TransportReport>(reports), n);
-            if (const char* trace = std::getenv("TRACKER_TRACE");
-                trace != nullptr && session.name == trace &&
-                std::string(nameOf(kind)) == std::getenv("TRACKER_HOST") && blockSize == 1024)
-                std::printf("block at %.0f host %.0f: truth %.9f tracked %.9f error %+.3f samples%s\n",
-                            blockOutput, hostSample, position,
-                            tracker.atBlockStart().context.positionInQuarterNotes,
-                            (tracker.atBlockStart().context.positionInQuarterNotes - position) /
-                                TempoMap::rate(blockTempo),
-                            reports.empty() ? "" : " (report)");
             playBlock(n);
             const double endSample = hostSample + static_cast<double>(n);
             if (looping && kind == HostKind::Exact && hostSample < loopEndSample &&
@@ -487,13 +490,21 @@ private:
         return report;
     }
 
-    bool sparse() const { return kind == HostKind::Sparse || kind == HostKind::SparseInQuarters; }
+    bool sparse() const
+    {
+        return kind == HostKind::Sparse || kind == HostKind::SparseInQuarters ||
+               kind == HostKind::BarBeatEveryBlock;
+    }
 
     double beatInBar(double hostSample, double beat) const
     {
-        if (kind != HostKind::SparseInQuarters)
-            return beat;
-        return beat * 4.0 / session.map.meterAt(session.map.positionAt(hostSample) + 1.0e-9).denominator;
+        const double quarters =
+            4.0 / session.map.meterAt(session.map.positionAt(hostSample) + 1.0e-9).denominator;
+        if (kind == HostKind::SparseInQuarters)
+            return beat * quarters;
+        if (kind == HostKind::BarBeatEveryBlock)
+            return std::floor(beat) + (beat - std::floor(beat)) * quarters;
+        return beat;
     }
 
     double nextBarLine(double position) const
@@ -524,7 +535,7 @@ private:
                 report.barBeat = static_cast<double>(static_cast<float>(beatInBar(hostSample, beat)));
             }
             // The sparse host reports the stop once.
-            if (sparse() && done > 0)
+            if (sparse() && kind != HostKind::BarBeatEveryBlock && done > 0)
                 tracker.beginBlock(std::span<const TransportReport>{}, blockSize);
             else
                 tracker.beginBlock(std::span<const TransportReport>(&report, 1), blockSize);
@@ -614,6 +625,13 @@ std::vector<Session> sessions()
         {"start", steady, 0.0, 12.0, {}},
         {"start at bar 4 after 120 to 140", faster, 12.0, 12.0, {}},
         {"start at bar 5 beat 3 after 120 to 140", faster, 18.0, 12.0, {}},
+        // Ardour exports a range after a short pre-roll, which starts at no step of the grid, and ends
+        // a cycle where the range begins.
+        {"start from a pre-roll before bar 4 after 120 to 140",
+         faster,
+         11.9136,
+         12.0,
+         {{12.0 - 11.9136, Action::EndCycle}}},
         {"start at bar 4 after 140 to 120", slower, 12.0, 12.0, {}},
         {"start at bar 5 beat 3 after 140 to 120", slower, 18.0, 12.0, {}},
         {"resume mid-bar after a tempo change",
@@ -652,8 +670,8 @@ TEST(TransportTracker, EveryStepOnTheHostsGridWhateverTheUserDoes)
 {
     for (const auto& session : sessions())
     {
-        for (const auto kind :
-             {HostKind::Exact, HostKind::Rounding, HostKind::Sparse, HostKind::SparseInQuarters})
+        for (const auto kind : {HostKind::Exact, HostKind::Rounding, HostKind::Sparse,
+                                HostKind::SparseInQuarters, HostKind::BarBeatEveryBlock})
         {
             for (const uint64_t blockSize : {64u, 1024u})
             {
