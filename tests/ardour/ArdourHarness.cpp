@@ -23,8 +23,8 @@ namespace
 
 // Ardour's export preset and format for the session script's exports (tests/ardour/export).
 const char* const kExportFiles[] = {"brimvale-float.preset", "brimvale-float.format"};
-// The session script's test signal, a Lua DSP that Ardour finds among the user's scripts.
-const char* const kSignalScript = "brimvale_signal.lua";
+// The session script's test signal and onset log, Lua DSPs that Ardour finds among the user's scripts.
+const char* const kDspScripts[] = {"brimvale_signal.lua", "brimvale_onsets.lua"};
 
 // Ardour starts in a few seconds and exports faster than real time; a run that takes this long is
 // stuck.
@@ -194,11 +194,11 @@ ArdourHome::ArdourHome()
     for (const auto* file : kExportFiles)
         written = written && sourceFolder().getChildFile("export").getChildFile(file).copyFileTo(
                                  home.getChildFile(".config/ardour7/export").getChildFile(file));
-    written = written && home.getChildFile(".config/ardour7/scripts").createDirectory().wasOk() &&
-              sourceFolder()
-                  .getChildFile("lua")
-                  .getChildFile(kSignalScript)
-                  .copyFileTo(home.getChildFile(".config/ardour7/scripts").getChildFile(kSignalScript));
+    const auto scripts = home.getChildFile(".config/ardour7/scripts");
+    written = written && scripts.createDirectory().wasOk();
+    for (const auto* script : kDspScripts)
+        written = written && sourceFolder().getChildFile("lua").getChildFile(script).copyFileTo(
+                                 scripts.getChildFile(script));
     if (!written)
     {
         ADD_FAILURE() << "cannot write Ardour's configuration into " << home.getFullPathName();

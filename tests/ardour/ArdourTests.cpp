@@ -1,7 +1,7 @@
 // The built LV2 and VST3 inside Ardour 7, headless, as a user would meet them: a stereo track with the
-// plug-in on it in a 48 kHz session, exported. The kick must land on Ardour's beat grid, follow a
-// tempo change, duck a noise track, stay out of the main output when ghosted, and the plug-in's
-// settings must survive a saved and reopened session.
+// plug-in on it in a 48 kHz session, exported, or played in real time. The kick must land on Ardour's
+// beat grid, follow tempo and meter changes, loops and locates, duck a noise track, stay out of the
+// main output when ghosted, and the plug-in's settings must survive a saved and reopened session.
 
 #include "ArdourHarness.h"
 #include "Onsets.h"
@@ -435,3 +435,151 @@ INSTANTIATE_TEST_SUITE_P(Formats, ArdourState, ::testing::Values(Format::LV2, Fo
                          [](const auto& test) { return std::string(nameOf(test.param)); });
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Loops and locates, played in real time and heard by the onset log after the plug-in (a silent track
+// and the default preset: a kick on every beat).
+
+// What the onset log heard: each sound's start, and each cycle that did not continue the last one,
+// by Ardour's transport sample and by the samples played since the transport began to roll.
+struct Heard
+{
+    bool onset;
+    int64_t sample;
+    int64_t played;
+};
+
+// The log of each part of a run: a part begins at every "BRIMVALE LOOP" line (or the run's start).
+std::vector<std::vector<Heard>> heardParts(const Run& run)
+{
+    std::vector<std::vector<Heard>> parts(1);
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+    {
+        const auto tokens = juce::StringArray::fromTokens(line.trim(), " ", "");
+        if (tokens.size() == 4 && tokens[0] == "BRIMVALE" && tokens[1] == "LOOP" && !parts.back().empty())
+            parts.emplace_back();
+        if (tokens.size() == 4 && tokens[0] == "BRIMVALE" && (tokens[1] == "ONSET" || tokens[1] == "JUMP"))
+            parts.back().push_back(
+                {tokens[1] == "ONSET", tokens[2].getLargeIntValue(), tokens[3].getLargeIntValue()});
+    }
+    return parts;
+}
+
+std::string describe(const std::vector<Heard>& heard)
+{
+    std::string text;
+    for (const auto& entry : heard)
+        text += std::string(entry.onset ? "  onset" : "  jump ") + " at transport sample " +
+                std::to_string(entry.sample) + ", played " + std::to_string(entry.played) + "\n";
+    return text;
+}
+
+class ArdourPlaying : public ::testing::TestWithParam<Format>
+{
+};
+
+constexpr double kPlayingBpm = 120.0;
+constexpr int64_t kBeat = 24000; // samples of a beat at 120 BPM and 48 kHz
+
+// Loops of whole beats: bars 2-3, bar 2, bars 2 to 3.5, each three passes and a beat. The plug-in's
+// kicks then form one regular train in what it played, across every wrap: a flam shows as a short
+// gap, a kick lost at the loop's start as a double one. (The first kick of a run comes as Ardour
+// starts the transport, by the latency it compensates after the beat: it is not counted.)
+TEST_P(ArdourPlaying, LoopsKeepOneKickOnEveryBeatAcrossTheirWraps)
+{
+    const auto format = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+    struct Loop
+    {
+        const char* range;
+        int beats;
+    };
+    const Loop loops[] = {{"4:12", 8}, {"4:8", 4}, {"4:10", 6}};
+    juce::StringArray arguments{juce::String(kPlayingBpm)};
+    for (const auto& loop : loops)
+        arguments.add(juce::String(loop.range) + ":" + juce::String((3 * loop.beats + 1) * 0.5));
+    const auto run = home.run("loop", format, arguments);
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+
+    const auto parts = heardParts(run);
+    ASSERT_EQ(parts.size(), std::size(loops)) << run.summary();
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const auto label = std::string(nameOf(format)) + ", loop " + loops[i].range;
+        std::vector<int64_t> kicks;
+        int wraps = 0;
+        for (const auto& entry : parts[i])
+        {
+            if (entry.onset)
+                kicks.push_back(entry.played);
+            else if (entry.played > 0 && entry.sample == parts[i].front().sample)
+                ++wraps;
+        }
+        EXPECT_GE(wraps, 3) << label << ": the loop did not come round three times\n" << describe(parts[i]);
+        ASSERT_GE(kicks.size(), 3u * static_cast<size_t>(loops[i].beats)) << label << "\n"
+                                                                          << describe(parts[i]);
+        for (size_t k = 2; k < kicks.size(); ++k)
+            EXPECT_NEAR(kicks[k] - kicks[k - 1], kBeat, 1)
+                << label << ": kick " << k << " after the one before it\n"
+                << describe(parts[i]);
+    }
+}
+
+// Locates while rolling: forward and back by a bar, by half a beat and by 1 ms. Every kick lands on
+// one phase of the beat on Ardour's transport (which leaves out the latency Ardour compensates, the
+// same for every kick), and every beat the transport crossed after a landing has its kick.
+TEST_P(ArdourPlaying, LocatesKeepTheKicksOnTheGrid)
+{
+    const auto format = GetParam();
+    ArdourHome home;
+    ASSERT_TRUE(home.isReady());
+    const auto run = home.run("locate", format,
+                              {juce::String(kPlayingBpm), "by=0:2.3", "by=4:1.2", "by=-4:1.2", "by=0.5:1.2",
+                               "by=-0.5:1.2", "by=0.002:1.2", "by=-0.002:1.2"});
+    ASSERT_TRUE(run.succeeded()) << run.summary();
+    const auto heard = heardParts(run).front();
+    const auto label = std::string(nameOf(format)) + ", locates";
+    ASSERT_GE(heard.size(), 2u) << run.summary();
+
+    // The phase of the beat that the kicks fall on, from the second kick (the first comes as the
+    // transport starts).
+    const auto phaseOf = [](int64_t sample) { return ((sample % kBeat) + kBeat) % kBeat; };
+    std::vector<int64_t> kicks;
+    for (const auto& entry : heard)
+        if (entry.onset)
+            kicks.push_back(entry.sample);
+    ASSERT_GE(kicks.size(), 10u) << label << "\n" << describe(heard);
+    const int64_t phase = phaseOf(kicks[1]);
+    for (size_t k = 1; k < kicks.size(); ++k)
+    {
+        const int64_t off = phaseOf(kicks[k] - phase + kBeat / 2) - kBeat / 2;
+        EXPECT_LE(std::abs(off), 1) << label << ": kick at transport sample " << kicks[k] << " is " << off
+                                    << " samples off the phase of the others\n"
+                                    << describe(heard);
+    }
+
+    // Each stretch between jumps: every beat of it, 2 ms clear of its ends, has a kick.
+    int jumps = 0;
+    for (size_t i = 0; i < heard.size(); ++i)
+    {
+        if (heard[i].onset)
+            continue;
+        ++jumps;
+        const auto next = std::find_if(heard.begin() + static_cast<std::ptrdiff_t>(i) + 1, heard.end(),
+                                       [](const Heard& entry) { return !entry.onset; });
+        if (next == heard.end())
+            continue;
+        const int64_t from = heard[i].sample + 96;
+        const int64_t to = heard[i].sample + (next->played - heard[i].played) - 96;
+        for (int64_t beat = from + phaseOf(phase - from); beat < to; beat += kBeat)
+            EXPECT_TRUE(std::any_of(kicks.begin(), kicks.end(),
+                                    [beat](int64_t kick) { return std::abs(kick - beat) <= 1; }))
+                << label << ": no kick at transport sample " << beat << "\n"
+                << describe(heard);
+    }
+    EXPECT_GE(jumps, 7) << label << ": Ardour did not locate every time\n" << describe(heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourPlaying, ::testing::Values(Format::LV2, Format::VST3),
+                         [](const auto& test) { return std::string(nameOf(test.param)); });

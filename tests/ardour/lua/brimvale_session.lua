@@ -18,6 +18,16 @@
 --                                      its bottom, 1 at its top) through Ardour's automation controls:
 --                                      those before "then", then export before, then those after it;
 --                                      export set; saves, closes and reopens the session; export reloaded
+--   loop FORMAT OUTDIR BPM LOOP...      plays in real time on the Dummy backend, the onset log after the
+--                                      plug-in on a silent track: each LOOP is FROM:TO:SECONDS, the range
+--                                      from quarter note FROM to TO made the session's loop and played
+--                                      looping from its start for SECONDS
+--   locate FORMAT OUTDIR BPM STEP...   the same, played from the start; each STEP is by=QUARTERS:SECONDS,
+--                                      a locate by QUARTERS from where the transport stands (while it
+--                                      rolls), then SECONDS of playing
+--                                      Both print the onset log: "BRIMVALE ONSET SAMPLE PLAYED" for a sound,
+--                                      "BRIMVALE JUMP SAMPLE PLAYED" for a cycle that does not continue the
+--                                      last one (by Ardour's transport sample, and by samples played)
 -- FORMAT is LV2 or VST3. The export preset FLOAT_PRESET_ID must be in Ardour's user export folder.
 
 -- Line by line, so that the test still reads what was done when Ardour dies.
@@ -162,6 +172,72 @@ local function position_of(ac)
 	return (ac:get_value() - d.lower) / (d.upper - d.lower)
 end
 
+-- The onset log (brimvale_onsets.lua), after the plug-in.
+local function add_onset_log(track)
+	local log = ARDOUR.LuaAPI.new_luaproc(Session, "Brimvale Onset Log")
+	if log:isnil() or not track:add_processor_by_index(log, 1, nil, true) then
+		fail("no onset log")
+	end
+end
+
+local function print_onset_log()
+	for route in Session:get_routes():iter() do
+		local i = 0
+		while not route:to_track():isnil() do
+			local proc = route:nth_processor(i)
+			if proc:isnil() then
+				break
+			end
+			if proc:display_name() == "Brimvale Onset Log" then
+				local shared = proc:to_insert():plugin(0):to_luaproc():shmem():to_int(0):array()
+				for entry = 0, shared[1] - 1 do
+					local kind = shared[2 + 3 * entry] == 1 and "ONSET" or "JUMP"
+					print(string.format("BRIMVALE %s %d %d", kind, shared[3 + 3 * entry], shared[4 + 3 * entry]))
+				end
+				return
+			end
+			i = i + 1
+		end
+	end
+	fail("no onset log in the session")
+end
+
+local function roll()
+	Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+end
+
+local function stop()
+	Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+	ARDOUR.LuaAPI.usleep(300000)
+end
+
+-- Lua has no call that makes a range the loop: the range goes into the saved session as one, and the
+-- session is opened again with it marked as the loop.
+local function make_loop(from, to)
+	for location in Session:locations():list():iter() do
+		if location:is_range_marker() or location:is_auto_loop() then
+			Session:locations():remove(location)
+		end
+	end
+	Session:locations():add_range(Temporal.timepos_t(from), Temporal.timepos_t(to))
+	Session:save_state("", false, false, false, false, false)
+	close_session()
+	local path = sessiondir .. "/" .. SESSION_NAME .. ".ardour"
+	local file = io.open(path, "r")
+	local text = file:read("a")
+	file:close()
+	local marked, count = string.gsub(text, 'flags="IsRangeMarker"', 'flags="IsAutoLoop,IsHidden"')
+	if count ~= 1 then
+		fail("the saved session holds " .. count .. " ranges")
+	end
+	file = io.open(path, "w")
+	file:write(marked)
+	file:close()
+	if not load_session(sessiondir, SESSION_NAME) or Session:locations():auto_loop_location() == nil then
+		fail("the session with its loop could not be opened")
+	end
+end
+
 -- A new exporter for every export: Ardour 7.3's exporter, used again, writes empty files. Each is
 -- kept until the script ends, out of the garbage collector's way.
 local exporters = {}
@@ -263,6 +339,43 @@ elseif command == "state" then
 	plugin = find_plugin(reopened)
 	report_values("reloaded", plugin, names)
 	export("reloaded", samples)
+elseif command == "loop" or command == "locate" then
+	set_tempo_map(arg[4] .. "@0")
+	local track = new_track()
+	add_plugin(track)
+	add_onset_log(track)
+	if command == "loop" then
+		for i = 5, #arg do
+			local from, to, seconds = string.match(arg[i], "^([%d%.]+):([%d%.]+):([%d%.]+)$")
+			if from == nil then
+				fail("bad loop " .. arg[i])
+			end
+			from, to = sample_at(tonumber(from)), sample_at(tonumber(to))
+			make_loop(from, to)
+			print(string.format("BRIMVALE LOOP %d %d", from, to))
+			Session:request_locate(from, false, ARDOUR.LocateTransportDisposition.MustStop,
+				ARDOUR.TransportRequestSource.TRS_UI)
+			Session:request_play_loop(true, true)
+			roll()
+			ARDOUR.LuaAPI.usleep(math.floor(tonumber(seconds) * 1000000))
+			stop()
+			print_onset_log()
+		end
+	else
+		roll()
+		for i = 5, #arg do
+			local quarters, seconds = string.match(arg[i], "^by=([-%d%.]+):([%d%.]+)$")
+			if quarters == nil then
+				fail("bad step " .. arg[i])
+			end
+			local target = Session:transport_sample() + math.floor(tonumber(quarters) * 60 / tonumber(arg[4]) * SAMPLE_RATE + 0.5)
+			Session:request_locate(target, false, ARDOUR.LocateTransportDisposition.MustRoll,
+				ARDOUR.TransportRequestSource.TRS_UI)
+			ARDOUR.LuaAPI.usleep(math.floor(tonumber(seconds) * 1000000))
+		end
+		stop()
+		print_onset_log()
+	end
 else
 	fail("unknown command " .. command)
 end
