@@ -147,8 +147,10 @@ juce::String Run::summary() const
 
 ArdourHome::ArdourHome()
 {
+    // Named after the process: ctest runs the Ardour tests in parallel processes, which would
+    // otherwise pick the same free name at the same moment and share (and delete) one home.
     root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-               .getNonexistentChildFile("brimvale-ardour-test", "", false);
+               .getNonexistentChildFile("brimvale-ardour-test-" + juce::String(getpid()), "", false);
     home = root.getChildFile("home");
     if (!home.getChildFile(".config/ardour7/export").createDirectory().wasOk())
     {

@@ -481,7 +481,7 @@ class ArdourPlaying : public ::testing::TestWithParam<Format>
 constexpr double kPlayingBpm = 120.0;
 constexpr int64_t kBeat = 24000; // samples of a beat at 120 BPM and 48 kHz
 
-// Loops of whole beats: bars 2-3, bar 2, bars 2 to 3.5, each three passes and a beat. The plug-in's
+// Loops of whole beats: bars 2-3, bar 2, bars 2 to 3.5, each round three times and a beat. The plug-in's
 // kicks then form one regular train in what it played, across every wrap: a flam shows as a short
 // gap, a kick lost at the loop's start as a double one. (The first kick of a run comes as Ardour
 // starts the transport, by the latency it compensates after the beat: it is not counted.)
@@ -498,7 +498,7 @@ TEST_P(ArdourPlaying, LoopsKeepOneKickOnEveryBeatAcrossTheirWraps)
     const Loop loops[] = {{"4:12", 8}, {"4:8", 4}, {"4:10", 6}};
     juce::StringArray arguments{juce::String(kPlayingBpm)};
     for (const auto& loop : loops)
-        arguments.add(juce::String(loop.range) + ":" + juce::String((3 * loop.beats + 1) * 0.5));
+        arguments.add(juce::String(loop.range) + ":3");
     const auto run = home.run("loop", format, arguments);
     ASSERT_TRUE(run.succeeded()) << run.summary();
 

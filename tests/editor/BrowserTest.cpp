@@ -28,7 +28,7 @@ struct BrowserTest : ::testing::Test
     }
     PresetDirectory* directory(PresetDirectory::DirectoryType type)
     {
-        for (auto* d : processor->manager.directories)
+        for (auto* d : processor->manager.getDirectories())
             if (d->type == type)
                 return d;
         return nullptr;
@@ -73,7 +73,7 @@ struct Recorder : PresetBrowserDelegate
 TEST_F(BrowserTest, ListsDirectoriesAndPresetsAndSaveAsSelectsTheNewPreset)
 {
     EXPECT_EQ(browser().getDirectoriesModel().getNumRows(),
-              static_cast<int>(processor->manager.directories.size()));
+              static_cast<int>(processor->manager.getDirectories().size()));
     EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT"}));
     EXPECT_FALSE(browser().getSaveButton().isEnabled()); // the default preset is not the user's
     EXPECT_FALSE(browser().getDeleteButton().isEnabled());
@@ -95,8 +95,8 @@ TEST_F(BrowserTest, ListsDirectoriesAndPresetsAndSaveAsSelectsTheNewPreset)
 
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT", "BIG ROOM"}));
-    ASSERT_NE(processor->manager.currentPreset, nullptr);
-    EXPECT_EQ(processor->manager.currentPreset->name, "BIG ROOM");
+    ASSERT_NE(processor->manager.getCurrentPreset(), nullptr);
+    EXPECT_EQ(processor->manager.getCurrentPreset()->name, "BIG ROOM");
     EXPECT_EQ(browser().getPresetsList().getSelectedRow(), 1);
     EXPECT_TRUE(browser().getSaveButton().isEnabled()); // a user preset can be overwritten and deleted
     EXPECT_TRUE(browser().getDeleteButton().isEnabled());
@@ -143,16 +143,16 @@ TEST_F(BrowserTest, SaveAsKeepsTheSoundAndARefusedSaveKeepsTheDialogOpenSayingWh
     editor->timerCallback();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FLOAT_EQ(hostValue(*processor, "KickDecay"), 321.0f);
-    ASSERT_NE(processor->manager.currentPreset, nullptr);
-    EXPECT_TRUE(processor->manager.currentPreset->isUser());
-    EXPECT_FALSE(processor->manager.modified);
+    ASSERT_NE(processor->manager.getCurrentPreset(), nullptr);
+    EXPECT_TRUE(processor->manager.getCurrentPreset()->isUser());
+    EXPECT_FALSE(processor->manager.isModified());
     EXPECT_EQ(browser().getPresetsList().getSelectedRow(), 1);
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "DEFAULT");
     EXPECT_TRUE(processor->undo());
     EXPECT_NE(hostValue(*processor, "KickDecay"), 321.0f);
 
     // A failed overwrite keeps the confirm dialog open, saying why.
-    const auto file = processor->manager.currentPreset->file;
+    const auto file = processor->manager.getCurrentPreset()->file;
     ASSERT_TRUE(file.deleteFile());
     ASSERT_TRUE(file.getChildFile("inside").createDirectory());
     auto& confirm = browser().getConfirmDialog();
@@ -193,7 +193,7 @@ TEST_F(BrowserTest, DeleteAfterConfirmationLeavesNoPointerToTheDeletedPreset)
     uitest::pumpMessages();
     EXPECT_FALSE(confirm.isVisible());
     EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT"}));
-    EXPECT_EQ(processor->manager.currentPreset, nullptr);
+    EXPECT_EQ(processor->manager.getCurrentPreset(), nullptr);
     for (auto* p : header->getPresets())
         EXPECT_NE(p->name, "DOOMED");
     // The window keeps refreshing and painting without the preset.

@@ -215,17 +215,17 @@ TEST(Header, PreviousAndNextStepThroughTheListWithWrap)
     for (auto* p : header->getPresets())
         names.push_back(p->name);
     ASSERT_EQ(names, (std::vector<juce::String>{"DEFAULT", "ALPHA", "BETA"}));
-    ASSERT_EQ(manager.displayedPreset->name, "BETA");
+    ASSERT_EQ(manager.getDisplayedPreset()->name, "BETA");
 
     header->getNextButton().triggerClick();
     uitest::pumpMessages();
-    EXPECT_EQ(manager.currentPreset->name, "DEFAULT"); // wraps from the last to the first
+    EXPECT_EQ(manager.getCurrentPreset()->name, "DEFAULT"); // wraps from the last to the first
     header->getPreviousButton().triggerClick();
     uitest::pumpMessages();
-    EXPECT_EQ(manager.currentPreset->name, "BETA"); // and back
+    EXPECT_EQ(manager.getCurrentPreset()->name, "BETA"); // and back
     header->getPreviousButton().triggerClick();
     uitest::pumpMessages();
-    EXPECT_EQ(manager.currentPreset->name, "ALPHA");
+    EXPECT_EQ(manager.getCurrentPreset()->name, "ALPHA");
 }
 
 TEST(Header, RandomiseUndoAndRedoReachTheProcessor)

@@ -146,22 +146,22 @@ TEST(FactoryPresets, ArchiveFoldersBecomeDirectoriesWithTheirPackInformation)
     PresetManager& m = *p.manager;
 
     std::vector<juce::String> directoryNames;
-    for (auto* d : m.directories)
+    for (auto* d : m.getDirectories())
     {
         directoryNames.push_back(d->name);
     }
     EXPECT_EQ(directoryNames,
               (std::vector<juce::String>{"ALL", "USER", "FAVOURITES", "TECHNO PACK", "BASS"}));
-    PresetDirectory* pack = m.directories[3];
+    PresetDirectory* pack = m.getDirectories()[3];
     EXPECT_EQ(pack->type, PresetDirectory::Pack);
     EXPECT_EQ(pack->packName, "Techno Pack");
     EXPECT_EQ(pack->webURL.toString(false), "https://example.com/techno");
     EXPECT_EQ(pack->packImage.getWidth(), 8);
     EXPECT_EQ(pack->presetCount, 2u);
-    EXPECT_EQ(m.directories[4]->type, PresetDirectory::Factory);
-    EXPECT_EQ(m.directories[4]->presetCount, 1u);
+    EXPECT_EQ(m.getDirectories()[4]->type, PresetDirectory::Factory);
+    EXPECT_EQ(m.getDirectories()[4]->presetCount, 1u);
 
-    EXPECT_EQ(p.names(m.presets), (std::vector<juce::String>{"DEFAULT", "ALPHA", "LOW", "ZED"}));
+    EXPECT_EQ(p.names(m.getPresets()), (std::vector<juce::String>{"DEFAULT", "ALPHA", "LOW", "ZED"}));
     Preset* alpha = p.find("ALPHA");
     EXPECT_EQ(alpha->tags, (std::vector<juce::String>{"ALL", "TECHNO PACK"}));
     EXPECT_EQ(alpha->categories, (std::vector<juce::String>{"dark"}));
@@ -169,10 +169,10 @@ TEST(FactoryPresets, ArchiveFoldersBecomeDirectoriesWithTheirPackInformation)
     ASSERT_TRUE(m.setPreset(alpha));
     EXPECT_FLOAT_EQ(p.value("KickTune"), 66.0f);
 
-    m.selectedCategories = {"dark"};
+    m.getBrowserQuery().setCategories({"dark"});
     EXPECT_EQ(m.filterPresets().size(), 3u);
-    m.selectedCategories = {};
-    m.selectedDirectory = pack;
+    m.getBrowserQuery().setCategories({});
+    m.getBrowserQuery().setDirectory(pack);
     EXPECT_EQ(p.names(m.filterPresets()), (std::vector<juce::String>{"ALPHA", "ZED"}));
 }
 
@@ -202,16 +202,16 @@ TEST(FactoryPresets, InstalledFoldersAreReadLikeTheArchive)
     } m(root);
     m.init(nullptr, nullptr, juce::ValueTree("Parameters"));
 
-    ASSERT_EQ(m.presets.size(), 2u);
-    Preset* low = m.presets[1];
+    ASSERT_EQ(m.getPresets().size(), 2u);
+    Preset* low = m.getPresets()[1];
     EXPECT_EQ(low->name, "LOW");
     EXPECT_EQ(low->source, PresetSource::FactoryFile);
     EXPECT_EQ(low->tags, (std::vector<juce::String>{"ALL", "BASS"}));
-    ASSERT_EQ(m.directories.size(), 4u);
-    EXPECT_EQ(m.directories[3]->name, "BASS");
-    EXPECT_EQ(m.directories[3]->packDescription, "Low end");
-    EXPECT_EQ(m.directories[3]->type, PresetDirectory::Factory);
-    EXPECT_EQ(m.currentPreset, nullptr); // no startup preset
+    ASSERT_EQ(m.getDirectories().size(), 4u);
+    EXPECT_EQ(m.getDirectories()[3]->name, "BASS");
+    EXPECT_EQ(m.getDirectories()[3]->packDescription, "Low end");
+    EXPECT_EQ(m.getDirectories()[3]->type, PresetDirectory::Factory);
+    EXPECT_EQ(m.getCurrentPreset(), nullptr); // no startup preset
     EXPECT_TRUE(m.setPreset(low));
     resetHome();
 }

@@ -146,11 +146,11 @@ TEST_F(PresetFileSafetyTest, DeepAndHugeFilesAreSkippedOnASmallStackAndLeftOnDis
     runOnSmallStack([&manager] { manager.init(nullptr, nullptr, juce::ValueTree("Parameters")); });
 
     std::vector<juce::String> listed;
-    for (Preset* p : manager.presets)
+    for (Preset* p : manager.getPresets())
         listed.push_back(p->name);
     EXPECT_EQ(listed, (std::vector<juce::String>{"DEFAULT", "GOOD", "OK"}));
-    EXPECT_EQ(manager.userDirectory->presetCount, 1u);
-    PresetDirectory* packDirectory = manager.directories.back();
+    EXPECT_EQ(manager.getUserDirectory()->presetCount, 1u);
+    PresetDirectory* packDirectory = manager.getDirectories().back();
     EXPECT_EQ(packDirectory->name, "PACK");
     EXPECT_EQ(packDirectory->presetCount, 1u);
     EXPECT_EQ(packDirectory->type, PresetDirectory::Factory); // its information file was not read
@@ -165,7 +165,7 @@ TEST_F(PresetFileSafetyTest, DeepAndHugeFilesAreSkippedOnASmallStackAndLeftOnDis
     // A listed preset whose file turned deep since the scan is refused when loaded, and a rescan
     // on the small stack drops it.
     Preset* ok = nullptr;
-    for (Preset* p : manager.presets)
+    for (Preset* p : manager.getPresets())
         if (p->name == "OK")
             ok = p;
     ASSERT_NE(ok, nullptr);
@@ -173,7 +173,7 @@ TEST_F(PresetFileSafetyTest, DeepAndHugeFilesAreSkippedOnASmallStackAndLeftOnDis
     bool loaded = true;
     runOnSmallStack([&] { loaded = manager.setPreset(ok); });
     EXPECT_FALSE(loaded);
-    EXPECT_TRUE(manager.currentPreset->isDefault());
+    EXPECT_TRUE(manager.getCurrentPreset()->isDefault());
     runOnSmallStack([&manager] { manager.retrieveUserPresets(); });
-    EXPECT_EQ(manager.userDirectory->presetCount, 0u);
+    EXPECT_EQ(manager.getUserDirectory()->presetCount, 0u);
 }

@@ -40,24 +40,24 @@ TEST_F(PresetManagerTest, FreshInstanceStartsOnDefaultWithTheFactoryCatalogue)
     }
     std::sort(expected.begin(), expected.end());
     expected.insert(expected.begin(), "DEFAULT");
-    EXPECT_EQ(p.names(m.presets), expected);
+    EXPECT_EQ(p.names(m.getPresets()), expected);
 
-    ASSERT_EQ(m.presets.size(), 31u);
-    EXPECT_TRUE(m.presets[0]->isDefault());
-    EXPECT_EQ(m.currentPreset, m.presets[0]);
-    EXPECT_EQ(m.displayedPreset, m.presets[0]);
-    EXPECT_FALSE(m.modified);
+    ASSERT_EQ(m.getPresets().size(), 31u);
+    EXPECT_TRUE(m.getPresets()[0]->isDefault());
+    EXPECT_EQ(m.getCurrentPreset(), m.getPresets()[0]);
+    EXPECT_EQ(m.getDisplayedPreset(), m.getPresets()[0]);
+    EXPECT_FALSE(m.isModified());
 
     std::vector<juce::String> directoryNames;
-    for (auto* d : m.directories)
+    for (auto* d : m.getDirectories())
     {
         directoryNames.push_back(d->name);
     }
     EXPECT_EQ(directoryNames, (std::vector<juce::String>{"ALL", "USER", "FAVOURITES", "FACTORY"}));
-    PresetDirectory* factory = m.directories[3];
+    PresetDirectory* factory = m.getDirectories()[3];
     EXPECT_EQ(factory->type, PresetDirectory::Factory);
     EXPECT_EQ(factory->presetCount, 30u);
-    for (auto* preset : m.presets)
+    for (auto* preset : m.getPresets())
     {
         if (!preset->isDefault())
         {
@@ -67,9 +67,9 @@ TEST_F(PresetManagerTest, FreshInstanceStartsOnDefaultWithTheFactoryCatalogue)
             EXPECT_TRUE(preset->categories.empty());
         }
     }
-    EXPECT_EQ(m.userDirectory->packName, "User Presets");
-    EXPECT_EQ(m.userDirectory->packDescription, "Your own amazing presets!");
-    EXPECT_TRUE(m.userDirectory->packImage.isValid());
+    EXPECT_EQ(m.getUserDirectory()->packName, "User Presets");
+    EXPECT_EQ(m.getUserDirectory()->packDescription, "Your own amazing presets!");
+    EXPECT_TRUE(m.getUserDirectory()->packImage.isValid());
     EXPECT_TRUE(userPresetsFolder().isDirectory());
     EXPECT_TRUE(fileNamesIn(userPresetsFolder()).isEmpty());
 }
@@ -79,9 +79,9 @@ TEST_F(PresetManagerTest, FiltersByViewCategoryAndSearch)
     FakeProcessor p;
     PresetManager& m = *p.manager;
     ASSERT_TRUE(m.savePresetAs("My Kick", {"Techno"}));
-    PresetDirectory* factory = m.directories[3];
-    PresetDirectory* user = m.directories[1];
-    PresetDirectory* favorites = m.directories[2];
+    PresetDirectory* factory = m.getDirectories()[3];
+    PresetDirectory* user = m.getDirectories()[1];
+    PresetDirectory* favorites = m.getDirectories()[2];
     p.find("ZAP")->setIsFavorite(true);
 
     struct Case
@@ -107,9 +107,9 @@ TEST_F(PresetManagerTest, FiltersByViewCategoryAndSearch)
     };
     for (const auto& c : cases)
     {
-        m.selectedDirectory = c.view;
-        m.selectedCategories = c.categories;
-        m.searchText = c.search;
+        m.getBrowserQuery().setDirectory(c.view);
+        m.getBrowserQuery().setCategories(c.categories);
+        m.getBrowserQuery().setSearchText(c.search);
         const auto shown = m.filterPresets();
         const juce::String label = (c.view != nullptr ? c.view->name : "none") + " / " + c.search;
         EXPECT_EQ(shown.size(), c.count) << label;
@@ -135,7 +135,7 @@ TEST_F(PresetManagerTest, LoadingAPresetSetsEveryParameterAndUnmentionedOnesToDe
     EXPECT_FLOAT_EQ(p.value("Step02"), 0.0f);
     EXPECT_FLOAT_EQ(p.value("SequenceLength"), 16.0f); // an "integer" value
     EXPECT_FLOAT_EQ(p.value("KickTune"), 50.0f);
-    EXPECT_EQ(p.manager->currentPreset, p.find("TECHNO"));
+    EXPECT_EQ(p.manager->getCurrentPreset(), p.find("TECHNO"));
 }
 
 TEST_F(PresetManagerTest, PunchAndTripletsLoadTheirPublishedValues)
@@ -204,28 +204,27 @@ TEST_F(PresetManagerTest, TracksWhetherTheCurrentPresetWasModified)
     Preset* punch = p.find("PUNCH");
 
     ASSERT_TRUE(m.setPreset(punch));
-    EXPECT_FALSE(m.modified);
-    m.displayChanged = false;
+    EXPECT_FALSE(m.isModified());
+    m.takeDisplayChange();
 
     p.set("KickTune", 60.0f);
-    EXPECT_TRUE(m.modified);
-    EXPECT_TRUE(m.displayChanged);
+    EXPECT_TRUE(m.isModified());
+    EXPECT_TRUE(m.hasDisplayChange());
 
     // Selecting the current preset again does not reload it.
     const int loads = p.replaceCount;
-    m.displayedPreset = p.find("DEEP");
     EXPECT_FALSE(m.setPreset(punch));
     EXPECT_EQ(p.replaceCount, loads);
-    EXPECT_EQ(m.displayedPreset, punch);
-    EXPECT_TRUE(m.modified);
+    EXPECT_EQ(m.getDisplayedPreset(), punch);
+    EXPECT_TRUE(m.isModified());
     EXPECT_FLOAT_EQ(p.value("KickTune"), 60.0f);
 
     ASSERT_TRUE(m.setPreset(p.find("DEEP")));
-    EXPECT_FALSE(m.modified);
+    EXPECT_FALSE(m.isModified());
 
     // Any change reported by the processor counts, whichever parameter it names.
     m.parameterHasChanged();
-    EXPECT_TRUE(m.modified);
+    EXPECT_TRUE(m.isModified());
 }
 
 TEST_F(PresetManagerTest, SavingCreatesTheFileAndMakesItTheCurrentUnmodifiedPreset)
@@ -242,17 +241,17 @@ TEST_F(PresetManagerTest, SavingCreatesTheFileAndMakesItTheCurrentUnmodifiedPres
     Preset* myKick = p.find("MY KICK");
     ASSERT_NE(myKick, nullptr);
     EXPECT_EQ(myKick->tags, (std::vector<juce::String>{"ALL", "USER"}));
-    EXPECT_EQ(myKick->directory, m.userDirectory);
-    EXPECT_EQ(m.presets.size(), 32u);
-    EXPECT_EQ(m.currentPreset, myKick);
-    EXPECT_EQ(m.displayedPreset, myKick);
-    EXPECT_FALSE(m.modified);
-    EXPECT_EQ(m.userDirectory->presetCount, 1u);
+    EXPECT_EQ(myKick->directory, m.getUserDirectory());
+    EXPECT_EQ(m.getPresets().size(), 32u);
+    EXPECT_EQ(m.getCurrentPreset(), myKick);
+    EXPECT_EQ(m.getDisplayedPreset(), myKick);
+    EXPECT_FALSE(m.isModified());
+    EXPECT_EQ(m.getUserDirectory()->presetCount, 1u);
 
     // The editor then selects the saved preset by name: found, already current.
     EXPECT_TRUE(m.setPreset("MY KICK", true));
-    EXPECT_EQ(m.currentPreset, myKick);
-    EXPECT_FALSE(m.modified);
+    EXPECT_EQ(m.getCurrentPreset(), myKick);
+    EXPECT_FALSE(m.isModified());
 
     // The file holds the saved state.
     ASSERT_TRUE(m.setPreset(p.find("DEEP")));
@@ -269,13 +268,14 @@ TEST_F(PresetManagerTest, OverwriteAndDeleteActOnThePresetsOwnFile)
 
     // The editor overwrites with the catalogue's (upper-case) name.
     p.set("KickTune", 70.0f);
-    ASSERT_TRUE(m.modified);
+    ASSERT_TRUE(m.isModified());
     ASSERT_TRUE(m.savePresetAs(myKick->name, myKick->categories));
     EXPECT_EQ(fileNamesIn(userPresetsFolder()), juce::StringArray("My Kick.bvprs"));
     EXPECT_EQ(p.find("MY KICK"), myKick);
-    EXPECT_EQ(
-        std::count_if(m.presets.begin(), m.presets.end(), [](Preset* x) { return x->name == "MY KICK"; }), 1);
-    EXPECT_FALSE(m.modified);
+    EXPECT_EQ(std::count_if(m.getPresets().begin(), m.getPresets().end(),
+                            [](Preset* x) { return x->name == "MY KICK"; }),
+              1);
+    EXPECT_FALSE(m.isModified());
     ASSERT_TRUE(m.setPreset(p.find("DEEP")));
     ASSERT_TRUE(m.setPreset(myKick));
     EXPECT_FLOAT_EQ(p.value("KickTune"), 70.0f);
@@ -289,9 +289,9 @@ TEST_F(PresetManagerTest, OverwriteAndDeleteActOnThePresetsOwnFile)
     ASSERT_TRUE(m.deletePreset(myKick));
     EXPECT_TRUE(fileNamesIn(userPresetsFolder()).isEmpty());
     EXPECT_EQ(p.find("MY KICK"), nullptr);
-    EXPECT_EQ(m.currentPreset, nullptr);
-    EXPECT_EQ(m.displayedPreset, nullptr);
-    EXPECT_EQ(m.presets.size(), 31u);
+    EXPECT_EQ(m.getCurrentPreset(), nullptr);
+    EXPECT_EQ(m.getDisplayedPreset(), nullptr);
+    EXPECT_EQ(m.getPresets().size(), 31u);
     EXPECT_TRUE(p.settings->containsKey("favorites"));
     EXPECT_EQ(p.settings->getValue("favorites"), "");
 
@@ -318,7 +318,7 @@ TEST_F(PresetManagerTest, NamesThatCannotBeAFileInTheUserFolderAreRefused)
     written.addArray(
         homeFolder().getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.bvprs"));
     EXPECT_TRUE(written.isEmpty()) << written[0].getFullPathName();
-    EXPECT_EQ(m.presets.size(), 31u);
+    EXPECT_EQ(m.getPresets().size(), 31u);
 
     // Unusual but harmless names are saved as typed, inside the user folder.
     for (const juce::String name : {"~kick", "Is That Too Much?", "A:B*C", "Kick.v2"})
@@ -329,7 +329,7 @@ TEST_F(PresetManagerTest, NamesThatCannotBeAFileInTheUserFolderAreRefused)
         EXPECT_TRUE(m.setPreset(name, true)) << name;
     }
     EXPECT_EQ(fileNamesIn(userPresetsFolder()).size(), 4);
-    EXPECT_EQ(m.presets.size(), 35u);
+    EXPECT_EQ(m.getPresets().size(), 35u);
 }
 
 TEST_F(PresetManagerTest, SavingUnderAFactoryOrDefaultNameKeepsTheSoundAndStateRestoresThatPreset)
@@ -342,7 +342,7 @@ TEST_F(PresetManagerTest, SavingUnderAFactoryOrDefaultNameKeepsTheSoundAndStateR
     };
     auto userPreset = [](FakeProcessor& proc, const juce::String& name) -> Preset*
     {
-        for (Preset* preset : proc.manager->presets)
+        for (Preset* preset : proc.manager->getPresets())
             if (preset->name == name && preset->isUser())
                 return preset;
         return nullptr;
@@ -359,8 +359,8 @@ TEST_F(PresetManagerTest, SavingUnderAFactoryOrDefaultNameKeepsTheSoundAndStateR
         ASSERT_TRUE(m.savePresetAs(name, {})) << name;
         Preset* saved = userPreset(p, name.toUpperCase());
         ASSERT_NE(saved, nullptr) << name;
-        EXPECT_EQ(m.currentPreset, saved) << name;
-        EXPECT_FALSE(m.modified) << name;
+        EXPECT_EQ(m.getCurrentPreset(), saved) << name;
+        EXPECT_FALSE(m.isModified()) << name;
         EXPECT_EQ(p.replaceCount, loads) << name; // nothing was loaded over the user's work
         EXPECT_FLOAT_EQ(p.value("KickTune"), 44.0f) << name;
 
@@ -369,13 +369,13 @@ TEST_F(PresetManagerTest, SavingUnderAFactoryOrDefaultNameKeepsTheSoundAndStateR
         EXPECT_EQ(state->getStringAttribute("PresetDirectory"), "USER") << name;
         FakeProcessor q;
         q.manager->restoreStateProperties(*state);
-        EXPECT_EQ(q.manager->currentPreset, userPreset(q, name.toUpperCase())) << name;
+        EXPECT_EQ(q.manager->getCurrentPreset(), userPreset(q, name.toUpperCase())) << name;
 
         // A state written before the directory was recorded selects the first of that name, as it did.
         state->removeAttribute("PresetDirectory");
         q.manager->restoreStateProperties(*state);
-        EXPECT_FALSE(q.manager->currentPreset->isUser()) << name;
-        EXPECT_EQ(q.manager->currentPreset->name, name.toUpperCase()) << name;
+        EXPECT_FALSE(q.manager->getCurrentPreset()->isUser()) << name;
+        EXPECT_EQ(q.manager->getCurrentPreset()->name, name.toUpperCase()) << name;
     }
     // Factory presets are recorded as such.
     ASSERT_TRUE(m.setPreset(p.find("PUNCH")));
@@ -393,16 +393,16 @@ TEST_F(PresetManagerTest, AFailedWriteLeavesEveryFileAndTheCatalogueAsTheyWere)
     FakeProcessor p;
     PresetManager& m = *p.manager;
     p.set("KickTune", 20.0f);
-    const auto catalogue = p.names(m.presets);
+    const auto catalogue = p.names(m.getPresets());
 
     const auto result = m.savePresetAs("Kept", {});
     EXPECT_TRUE(result.failed());
     EXPECT_TRUE(result.getErrorMessage().isNotEmpty());
     EXPECT_EQ(legacyPresetsFolder().getChildFile("Kept.bvprs").loadFileAsString(), olderText);
     EXPECT_EQ(fileNamesIn(userPresetsFolder()), juce::StringArray()); // no temporary file left behind
-    EXPECT_EQ(p.names(m.presets), catalogue);
-    EXPECT_TRUE(m.currentPreset->isDefault());
-    EXPECT_TRUE(m.modified);
+    EXPECT_EQ(p.names(m.getPresets()), catalogue);
+    EXPECT_TRUE(m.getCurrentPreset()->isDefault());
+    EXPECT_TRUE(m.isModified());
 
     // Saved under a free name, the same state is written whole.
     ASSERT_TRUE(m.savePresetAs("Kept Too", {}));
@@ -418,13 +418,14 @@ TEST_F(PresetManagerTest, OlderFolderIsReadButTheNewFolderWins)
 
     FakeProcessor p;
     PresetManager& m = *p.manager;
-    EXPECT_EQ(std::count_if(m.presets.begin(), m.presets.end(), [](Preset* x) { return x->name == "DUP"; }),
+    EXPECT_EQ(std::count_if(m.getPresets().begin(), m.getPresets().end(),
+                            [](Preset* x) { return x->name == "DUP"; }),
               1);
     ASSERT_TRUE(m.setPreset(p.find("DUP")));
     EXPECT_FLOAT_EQ(p.value("KickTune"), 30.0f);
     ASSERT_TRUE(m.setPreset(p.find("OLD KICK")));
     EXPECT_FLOAT_EQ(p.value("KickTune"), 55.0f);
-    EXPECT_EQ(m.presets.size(), 33u);
+    EXPECT_EQ(m.getPresets().size(), 33u);
 
     // Only files in the user presets folder are deleted.
     EXPECT_FALSE(m.deletePreset(p.find("OLD KICK")));
@@ -434,7 +435,7 @@ TEST_F(PresetManagerTest, OlderFolderIsReadButTheNewFolderWins)
     ASSERT_TRUE(m.savePresetAs("OLD KICK", {}));
     EXPECT_FALSE(legacyPresetsFolder().getChildFile("Old Kick.bvprs").exists());
     EXPECT_TRUE(userPresetsFolder().getChildFile("Old Kick.bvprs").existsAsFile());
-    EXPECT_EQ(m.presets.size(), 33u);
+    EXPECT_EQ(m.getPresets().size(), 33u);
     ASSERT_TRUE(m.deletePreset(p.find("OLD KICK")));
     EXPECT_EQ(p.find("OLD KICK"), nullptr);
 }
@@ -465,9 +466,9 @@ TEST_F(PresetManagerTest, APresetThatCannotBeReadChangesNothing)
             EXPECT_TRUE(m.setPreset(name, true)); // found by name, but still not loaded
             EXPECT_EQ(valuesOf(p.tree.copyState()), valuesOf(before)) << name;
             EXPECT_EQ(p.replaceCount, loads);
-            EXPECT_EQ(m.currentPreset, punch);
-            EXPECT_EQ(m.displayedPreset, punch);
-            EXPECT_TRUE(m.modified);
+            EXPECT_EQ(m.getCurrentPreset(), punch);
+            EXPECT_EQ(m.getDisplayedPreset(), punch);
+            EXPECT_TRUE(m.isModified());
         }
     }
 }
@@ -497,7 +498,7 @@ TEST_F(PresetManagerTest, PresetPointersStayValidAcrossRescans)
     userPresetsFolder().getChildFile("B.bvprs").deleteFile();
     m.retrieveUserPresets();
     EXPECT_EQ(p.find("B"), nullptr);
-    EXPECT_EQ(m.currentPreset, nullptr);
+    EXPECT_EQ(m.getCurrentPreset(), nullptr);
     EXPECT_EQ(b->name, "B");
     EXPECT_FALSE(m.setPreset(b));
     EXPECT_FALSE(m.deletePreset(b));
@@ -514,7 +515,7 @@ TEST_F(PresetManagerTest, PresetPointersStayValidAcrossRescans)
     // Saved again, A comes back as the same object.
     ASSERT_TRUE(m.savePresetAs("A", {}));
     EXPECT_EQ(p.find("A"), a);
-    EXPECT_EQ(m.currentPreset, a);
+    EXPECT_EQ(m.getCurrentPreset(), a);
 }
 
 TEST_F(PresetManagerTest, FavoritesAreSharedBetweenInstancesAndSurviveThem)
@@ -530,7 +531,7 @@ TEST_F(PresetManagerTest, FavoritesAreSharedBetweenInstancesAndSurviveThem)
         FakeProcessor second;
         EXPECT_TRUE(second.find("DEEP")->isFavorite);
         EXPECT_TRUE(second.find("MY KICK")->isFavorite);
-        second.manager->selectedDirectory = second.manager->directories[2];
+        second.manager->getBrowserQuery().setDirectory(second.manager->getDirectories()[2]);
         EXPECT_EQ(second.names(second.manager->filterPresets()),
                   (std::vector<juce::String>{"DEEP", "MY KICK"}));
 
@@ -571,7 +572,7 @@ TEST_F(PresetManagerTest, FavoritesTextSkipsLinesThatAreNotDirectoryAndName)
     p.manager->retrieveFavoritePresets(
         "FACTORY/DEEP\n\nno slash\nA/B/C\nfactory/ZAP\n\"FACTORY/ZAP\"\nFACTORY/SUB\nALL/DEFAULT");
     std::vector<juce::String> favorites;
-    for (Preset* preset : p.manager->presets)
+    for (Preset* preset : p.manager->getPresets())
     {
         if (preset->isFavorite)
         {
@@ -605,21 +606,21 @@ TEST_F(PresetManagerTest, ThePendingSortRunsOnTheMessageThreadBeforeTheCatalogue
         p.processBlock(buffer, midi);
     }
     EXPECT_EQ(p.favoriteReads, reads);
-    EXPECT_TRUE(m.sortPending);
-    EXPECT_FALSE(m.listChanged);
+    EXPECT_TRUE(m.isSortPending());
+    EXPECT_FALSE(m.takeListChange());
 
     // The first read of the catalogue does it, once.
     m.filterPresets();
     EXPECT_EQ(p.favoriteReads, reads + 1);
     EXPECT_TRUE(p.find("DEEP")->isFavorite);
-    EXPECT_FALSE(m.sortPending);
-    EXPECT_TRUE(m.listChanged);
+    EXPECT_FALSE(m.isSortPending());
+    EXPECT_TRUE(m.takeListChange());
 
-    m.listChanged = false;
+    m.takeListChange();
     m.runPendingSort();
     m.filterPresets();
     EXPECT_EQ(p.favoriteReads, reads + 1);
-    EXPECT_FALSE(m.listChanged);
+    EXPECT_FALSE(m.takeListChange());
 }
 
 TEST_F(PresetManagerTest, HostStateCarriesThePresetNameAndModifiedFlag)
@@ -647,9 +648,9 @@ TEST_F(PresetManagerTest, HostStateCarriesThePresetNameAndModifiedFlag)
     const int loads = q.replaceCount;
     q.tree.replaceState(juce::ValueTree::fromXml(*edited));
     q.manager->restoreStateProperties(*edited);
-    EXPECT_EQ(q.manager->currentPreset, q.find("PUNCH"));
-    EXPECT_EQ(q.manager->displayedPreset, q.find("PUNCH"));
-    EXPECT_TRUE(q.manager->modified);
+    EXPECT_EQ(q.manager->getCurrentPreset(), q.find("PUNCH"));
+    EXPECT_EQ(q.manager->getDisplayedPreset(), q.find("PUNCH"));
+    EXPECT_TRUE(q.manager->isModified());
     EXPECT_EQ(q.replaceCount, loads);
     EXPECT_FLOAT_EQ(q.value("KickTune"), 61.0f);
 
@@ -657,12 +658,12 @@ TEST_F(PresetManagerTest, HostStateCarriesThePresetNameAndModifiedFlag)
     juce::XmlElement unknown("Parameters");
     unknown.setAttribute("PresetName", "NO SUCH PRESET");
     q.manager->restoreStateProperties(unknown);
-    EXPECT_EQ(q.manager->currentPreset, q.find("PUNCH"));
-    EXPECT_FALSE(q.manager->modified);
+    EXPECT_EQ(q.manager->getCurrentPreset(), q.find("PUNCH"));
+    EXPECT_FALSE(q.manager->isModified());
     juce::XmlElement named("Parameters");
     named.setAttribute("PresetName", "Default");
     q.manager->restoreStateProperties(named);
-    EXPECT_TRUE(q.manager->currentPreset->isDefault());
+    EXPECT_TRUE(q.manager->getCurrentPreset()->isDefault());
 
     // With the current user preset deleted, no preset is current.
     ASSERT_TRUE(p.manager->savePresetAs("Gone", {}));

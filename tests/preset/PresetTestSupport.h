@@ -158,7 +158,7 @@ public:
     }
     Preset* find(const juce::String& name)
     {
-        for (Preset* p : manager->presets)
+        for (Preset* p : manager->getPresets())
         {
             if (p->name == name)
             {

@@ -41,7 +41,7 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
     auto* header = design->header.get();
     if (header != nullptr && presetManager != nullptr)
         header->getPresetBrowser().getCategoriesSelector().selectCategories(
-            presetManager->selectedCategories);
+            presetManager->getBrowserQuery().getCategories());
 
     auto& tree = processor.getValueTreeState();
     auto* list = processor.getParameters();
@@ -108,7 +108,7 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
 
     if (header != nullptr)
     {
-        header->setPresetManager(presetManager);
+        header->setPresetDisplay(presetManager);
         header->setDelegate(this);
     }
     ownedBuilder.reset();
@@ -147,7 +147,7 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
         addChildComponent(header->getAboutOverlay());
         if (presetManager != nullptr)
         {
-            header->setDirectories(presetManager->directories);
+            header->setDirectories(presetManager->getDirectories());
             header->setPresets(presetManager->filterPresets());
         }
     }
@@ -224,7 +224,7 @@ void Editor::onPresetDirectorySelected(PresetDirectory* directory)
 {
     if (presetManager == nullptr)
         return;
-    presetManager->selectedDirectory = directory;
+    presetManager->getBrowserQuery().setDirectory(directory);
     updatePresetsList();
 }
 
@@ -237,16 +237,16 @@ void Editor::setPreset(Preset* preset)
 {
     if (presetManager == nullptr || !presetManager->setPreset(preset))
         return;
-    if (presetManager->displayedPreset != nullptr && getHeader() != nullptr)
-        getHeader()->selectPreset(presetManager->displayedPreset);
+    if (presetManager->getDisplayedPreset() != nullptr && getHeader() != nullptr)
+        getHeader()->selectPreset(presetManager->getDisplayedPreset());
 }
 
 void Editor::setPreset(juce::String name)
 {
     if (presetManager == nullptr || !presetManager->setPreset(name, true))
         return;
-    if (presetManager->displayedPreset != nullptr && getHeader() != nullptr)
-        getHeader()->selectPreset(presetManager->displayedPreset);
+    if (presetManager->getDisplayedPreset() != nullptr && getHeader() != nullptr)
+        getHeader()->selectPreset(presetManager->getDisplayedPreset());
 }
 
 juce::Result Editor::savePreset(Preset* preset)
@@ -269,7 +269,7 @@ juce::Result Editor::savePresetAs(juce::String name, std::vector<juce::String> c
     if (auto* header = getHeader())
     {
         header->setPresets(presetManager->filterPresets());
-        header->selectPreset(presetManager->currentPreset);
+        header->selectPreset(presetManager->getCurrentPreset());
     }
     return result;
 }
@@ -291,7 +291,7 @@ void Editor::onSelectedCategoriesChanged(std::vector<juce::String> categories)
 {
     if (presetManager == nullptr)
         return;
-    presetManager->selectedCategories = std::move(categories);
+    presetManager->getBrowserQuery().setCategories(std::move(categories));
     updatePresetsList();
 }
 
@@ -299,7 +299,7 @@ void Editor::onSearchStringChanged(juce::String text)
 {
     if (presetManager == nullptr)
         return;
-    presetManager->searchText = text;
+    presetManager->getBrowserQuery().setSearchText(text);
     updatePresetsList();
 }
 
@@ -337,8 +337,8 @@ void Editor::updatePresetsList()
     if (presetManager == nullptr || header == nullptr)
         return;
     header->setPresets(presetManager->filterPresets());
-    if (presetManager->displayedPreset != nullptr)
-        header->selectPreset(presetManager->displayedPreset);
+    if (presetManager->getDisplayedPreset() != nullptr)
+        header->selectPreset(presetManager->getDisplayedPreset());
 }
 
 // --- controls and pages ---
@@ -495,15 +495,14 @@ void Editor::timerCallback()
 {
     bool moved = parametersMoved.exchange(false);
     auto* header = getHeader();
-    if (presetManager != nullptr && presetManager->listChanged)
+    if (presetManager != nullptr && presetManager->takeListChange())
     {
         updatePresetsList();
-        presetManager->listChanged = false;
         moved = true;
     }
     if (header != nullptr)
     {
-        moved = moved || (presetManager != nullptr && presetManager->displayChanged);
+        moved = moved || (presetManager != nullptr && presetManager->hasDisplayChange());
         header->updateUI();
         header->canUndo(processor.getUndoManager().canUndo());
         header->canRedo(processor.getUndoManager().canRedo());

@@ -720,26 +720,7 @@ Preset* PresetManager::findPreset(const juce::String& presetName, const juce::St
 std::vector<Preset*> PresetManager::filterPresets()
 {
     runPendingSort();
-
-    const juce::String view = selectedDirectory != nullptr ? selectedDirectory->name : Preset::allTag;
-    const juce::String search = searchText.toLowerCase();
-    std::vector<Preset*> shown;
-    for (Preset* p : presets)
-    {
-        const bool inView = std::find(p->tags.begin(), p->tags.end(), view) != p->tags.end();
-        const bool inCategory = selectedCategories.empty() ||
-                                std::any_of(selectedCategories.begin(), selectedCategories.end(),
-                                            [p](const juce::String& c) {
-                                                return std::find(p->categories.begin(), p->categories.end(),
-                                                                 c) != p->categories.end();
-                                            });
-        const bool matchesSearch = search.isEmpty() || p->name.toLowerCase().contains(search);
-        if (inView && inCategory && matchesSearch)
-        {
-            shown.push_back(p);
-        }
-    }
-    return shown;
+    return query.filter(presets);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -857,7 +838,7 @@ void PresetManager::addStateProperties(juce::ValueTree& state)
 void PresetManager::restoreStateProperties(juce::XmlElement& xml)
 {
     setExtraStateInformation(&xml);
-    restoredPresetName = xml.getStringAttribute("PresetName");
+    const auto restoredPresetName = xml.getStringAttribute("PresetName");
     modified = xml.getBoolAttribute("HasPresetBeenModified", false);
     displayChanged = true;
     if (!xml.hasAttribute(presetDirectoryAttribute))

@@ -2,8 +2,10 @@
 
 #include "Preset.h"
 #include "PresetDirectory.h"
+#include "PresetDisplay.h"
 #include "PresetManagerDelegate.h"
 #include "PresetParser.h"
+#include "PresetQuery.h"
 
 #include "Basics/ProductInfo.h"
 
@@ -31,13 +33,16 @@ struct PresetsBinData
 // the catalogue for the browser, keeps the favorites and tracks whether the current preset was
 // modified.
 //
+// Its callers each see a narrow part: the header bar what it shows (PresetDisplay), the browser its
+// query (getBrowserQuery), the editor the catalogue's lists and the loading, saving and deleting.
+//
 // Threads: everything runs on the message thread except parameterHasChanged (any thread; it only
 // sets flags) and sortPresets (audio thread; it never touches files or the catalogue).
 //
 // Every Preset and PresetDirectory handed out stays valid for the manager's whole life: a user
 // preset keeps its object across rescans (found again by its file), and one whose file went away is
 // only taken off the list, so a pointer kept by the browser or the header never dangles.
-class PresetManager
+class PresetManager : public PresetDisplay
 {
 public:
     // `product` gives the folders the user's and the installed presets live in.
@@ -50,7 +55,7 @@ public:
     // Factory presets from the built-in archive. A null parser is a default PresetParser.
     PresetManager(std::string fileExtension, PresetsBinData archive, std::string startupPreset,
                   std::unique_ptr<PresetParser> presetParser, ProductInfo product);
-    virtual ~PresetManager();
+    ~PresetManager() override;
 
     PresetManager(const PresetManager&) = delete;
     PresetManager& operator=(const PresetManager&) = delete;
@@ -80,12 +85,28 @@ public:
     virtual void retrieveExtraPresets() {}
     virtual void retrieveExtraUserResources() {}
 
-    // --- browser ---
+    // --- the catalogue and the browser ---
 
-    // The presets the browser shows, in catalogue order: those tagged with the selected view
-    // ("ALL" when none), in one of the selected categories (if any) and whose name contains the
-    // search text (ignoring case). Runs the pending sort first.
+    // Every listed preset, and the directory views, in catalogue order; the user's own directory.
+    const std::vector<Preset*>& getPresets() const { return presets; }
+    const std::vector<PresetDirectory*>& getDirectories() const { return directories; }
+    PresetDirectory* getUserDirectory() const { return userDirectory; }
+    // What the browser shows: its view, categories and search text.
+    PresetQuery& getBrowserQuery() { return query; }
+    // The presets the browser query lets through, in catalogue order. Runs the pending sort first.
     std::vector<Preset*> filterPresets();
+    // True once after the catalogue changed (a scan, a save, a delete, the sort), for the editor to
+    // refresh its list.
+    bool takeListChange() { return listChanged.exchange(false); }
+
+    // --- what the header shows ---
+
+    Preset* getCurrentPreset() const override { return currentPreset; }
+    Preset* getDisplayedPreset() const override { return displayedPreset; }
+    bool isModified() const override { return modified; }
+    bool takeDisplayChange() override { return displayChanged.exchange(false); }
+    // Whether takeDisplayChange would return true, leaving it so.
+    bool hasDisplayChange() const { return displayChanged; }
 
     // --- modified tracking ---
 
@@ -99,10 +120,11 @@ public:
     // thread (runPendingSort). Kept so the processor's block-start hook stays in place.
     void sortPresets();
     // Message thread: does the pending sort once (sorts the catalogue, applies the stored
-    // favorites, raises `listChanged`); later calls do nothing. The processor calls it right after
+    // favorites, raises the list change); later calls do nothing. The processor calls it right after
     // opening its settings file; filterPresets calls it too, so the browser never sees an unsorted
     // catalogue or missing favorites.
     void runPendingSort();
+    bool isSortPending() const { return sortPending; }
 
     // --- user presets ---
 
@@ -173,22 +195,18 @@ public:
     // Options of the product's per-user settings file (favorites), shared by every instance.
     static juce::PropertiesFile::Options getSettingsFileOptions(const ProductInfo& productInfo);
 
-    // --- fields read and written by the editor, header and browser ---
-
+private:
     std::atomic<bool> modified{false};      // the current preset changed since it was loaded
     std::atomic<bool> displayChanged{true}; // the header should refresh the preset name
     std::atomic<bool> listChanged{false};   // the editor should refresh its preset list
     std::atomic<bool> sortPending{true};    // the pending sort has not run yet
-    juce::String restoredPresetName;
 
     PresetDirectory* userDirectory = nullptr;
     std::vector<PresetDirectory*> directories;
     std::vector<Preset*> presets;
-    std::vector<juce::String> selectedCategories;
-    juce::String searchText;
+    PresetQuery query;
     Preset* currentPreset = nullptr;
     Preset* displayedPreset = nullptr;
-    PresetDirectory* selectedDirectory = nullptr;
 
     std::unique_ptr<PresetParser> parser;
     // Where the factory presets come from.
@@ -207,7 +225,6 @@ public:
     int archiveSize = 0;
     ProductInfo product;
 
-private:
     void createViews();
     void sortPresetsAfterRetrieving();
     void sortCatalogue();

@@ -3,7 +3,7 @@
 #include "LookAndFeel/CommonLookAndFeel.h"
 #include "LookAndFeel/Korven.h"
 #include "Preset/Preset.h"
-#include "Preset/PresetManager.h"
+#include "Preset/PresetDisplay.h"
 #include "UI/Controls/Icons/IconPath.h"
 
 #include <algorithm>
@@ -130,13 +130,13 @@ PluginHeader::PluginHeader(juce::XmlElement* appLogo, juce::Image small, juce::I
 
     previousButton.onClick = [this]
     {
-        if (presetManager != nullptr)
-            presetBrowser->previousPreset(presetManager->displayedPreset);
+        if (presetDisplay != nullptr)
+            presetBrowser->previousPreset(presetDisplay->getDisplayedPreset());
     };
     nextButton.onClick = [this]
     {
-        if (presetManager != nullptr)
-            presetBrowser->nextPreset(presetManager->displayedPreset);
+        if (presetDisplay != nullptr)
+            presetBrowser->nextPreset(presetDisplay->getDisplayedPreset());
     };
     presetNameButton.onClick = [this] { onPresetClick(); };
     appLogoButton.onClick = [this] { onLogoClick(); };
@@ -187,10 +187,10 @@ void PluginHeader::setDirectories(std::vector<PresetDirectory*> list)
 void PluginHeader::selectPreset(Preset* preset)
 {
     presetBrowser->setSelectedPreset(preset);
-    if (presetManager != nullptr)
+    if (presetDisplay != nullptr)
     {
-        presetName =
-            presetManager->currentPreset != nullptr ? presetManager->currentPreset->name : juce::String();
+        presetName = presetDisplay->getCurrentPreset() != nullptr ? presetDisplay->getCurrentPreset()->name
+                                                                  : juce::String();
         checkPresetName();
     }
 }
@@ -202,16 +202,15 @@ void PluginHeader::updatePresetsContent()
 
 void PluginHeader::updateUI()
 {
-    if (presetManager == nullptr || !presetManager->displayChanged)
+    if (presetDisplay == nullptr || !presetDisplay->takeDisplayChange())
         return;
-    if (presetManager->currentPreset != nullptr)
+    if (presetDisplay->getCurrentPreset() != nullptr)
         checkPresetName();
-    presetManager->displayChanged = false;
 }
 
 void PluginHeader::checkPresetName()
 {
-    const bool modified = presetManager != nullptr && presetManager->modified;
+    const bool modified = presetDisplay != nullptr && presetDisplay->isModified();
     presetNameButton.setButtonText(modified && presetName.isNotEmpty() ? "*" + presetName : presetName);
 }
 
@@ -257,13 +256,13 @@ void PluginHeader::onPresetDirectorySelected(PresetDirectory* directory)
 {
     if (delegate != nullptr)
         delegate->onPresetDirectorySelected(directory);
-    if (presetManager == nullptr || presetManager->displayedPreset == nullptr)
+    if (presetDisplay == nullptr || presetDisplay->getDisplayedPreset() == nullptr)
         return;
-    const auto& name = presetManager->displayedPreset->name;
+    const auto& name = presetDisplay->getDisplayedPreset()->name;
     const bool listed = std::any_of(presets.begin(), presets.end(),
                                     [&name](Preset* p) { return p != nullptr && p->name == name; });
     if (listed)
-        presetBrowser->setSelectedPreset(presetManager->displayedPreset);
+        presetBrowser->setSelectedPreset(presetDisplay->getDisplayedPreset());
 }
 
 void PluginHeader::onPresetSelected(Preset* preset)
@@ -278,9 +277,9 @@ juce::Result PluginHeader::onSavePreset()
         return juce::Result::ok();
     // Without a current preset the shown name may be one that was deleted: saving under it would
     // bring it back unasked.
-    if (presetManager == nullptr || presetManager->currentPreset == nullptr)
+    if (presetDisplay == nullptr || presetDisplay->getCurrentPreset() == nullptr)
         return juce::Result::fail("No preset to overwrite: use SAVE AS... to name one.");
-    return delegate->savePreset(presetManager->currentPreset);
+    return delegate->savePreset(presetDisplay->getCurrentPreset());
 }
 
 juce::Result PluginHeader::onSavePresetAs(juce::String name, std::vector<juce::String> categories)
@@ -293,8 +292,8 @@ juce::Result PluginHeader::onSavePresetAs(juce::String name, std::vector<juce::S
 
 void PluginHeader::onDeletePreset()
 {
-    if (delegate != nullptr && presetManager != nullptr && presetManager->currentPreset != nullptr)
-        delegate->deletePreset(presetManager->currentPreset);
+    if (delegate != nullptr && presetDisplay != nullptr && presetDisplay->getCurrentPreset() != nullptr)
+        delegate->deletePreset(presetDisplay->getCurrentPreset());
 }
 
 void PluginHeader::onSelectedCategoriesChanged(std::vector<juce::String> categories)

@@ -14,7 +14,7 @@
 
 class Preset;
 class PresetDirectory;
-class PresetManager;
+class PresetDisplay;
 
 // What the header bar and the preset browser ask of the editor.
 class PluginHeaderDelegate
@@ -66,7 +66,7 @@ public:
     ~PluginHeader() override;
 
     void setDelegate(PluginHeaderDelegate* newDelegate) { delegate = newDelegate; }
-    void setPresetManager(PresetManager* manager) { presetManager = manager; }
+    void setPresetDisplay(PresetDisplay* display) { presetDisplay = display; }
     void canUndo(bool enabled) { undoButton.setEnabled(enabled); }
     void canRedo(bool enabled) { redoButton.setEnabled(enabled); }
     void setPresets(std::vector<Preset*> list);
@@ -124,7 +124,7 @@ public:
 private:
     std::unique_ptr<PresetBrowser> presetBrowser;
     std::unique_ptr<AboutOverlay> aboutOverlay;
-    PresetManager* presetManager = nullptr;
+    PresetDisplay* presetDisplay = nullptr;
     PluginHeaderDelegate* delegate = nullptr;
     juce::Image smallLogo;
     std::unique_ptr<juce::Drawable> appLogoDrawable;

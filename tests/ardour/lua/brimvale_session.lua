@@ -19,9 +19,10 @@
 --                                      those before "then", then export before, then those after it;
 --                                      export set; saves, closes and reopens the session; export reloaded
 --   loop FORMAT OUTDIR BPM LOOP...      plays in real time on the Dummy backend, the onset log after the
---                                      plug-in on a silent track: each LOOP is FROM:TO:SECONDS, the range
+--                                      plug-in on a silent track: each LOOP is FROM:TO:PASSES, the range
 --                                      from quarter note FROM to TO made the session's loop and played
---                                      looping from its start for SECONDS
+--                                      looping from its start until it came round PASSES times, and a
+--                                      beat more
 --   locate FORMAT OUTDIR BPM STEP...   the same, played from the start; each STEP is by=QUARTERS:SECONDS,
 --                                      a locate by QUARTERS from where the transport stands (while it
 --                                      rolls), then SECONDS of playing
@@ -202,6 +203,18 @@ local function print_onset_log()
 	fail("no onset log in the session")
 end
 
+-- Waits while the transport plays, until `done(transport sample)` or a minute passed (a machine too
+-- busy to play in real time plays slower, not shorter).
+local function play_until(done)
+	for _ = 1, 6000 do
+		if done(Session:transport_sample()) then
+			return
+		end
+		ARDOUR.LuaAPI.usleep(10000)
+	end
+	fail("the transport did not get there within a minute")
+end
+
 local function roll()
 	Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
 end
@@ -346,18 +359,25 @@ elseif command == "loop" or command == "locate" then
 	add_onset_log(track)
 	if command == "loop" then
 		for i = 5, #arg do
-			local from, to, seconds = string.match(arg[i], "^([%d%.]+):([%d%.]+):([%d%.]+)$")
+			local from, to, passes = string.match(arg[i], "^([%d%.]+):([%d%.]+):(%d+)$")
 			if from == nil then
 				fail("bad loop " .. arg[i])
 			end
-			from, to = sample_at(tonumber(from)), sample_at(tonumber(to))
+			from, to, passes = sample_at(tonumber(from)), sample_at(tonumber(to)), tonumber(passes)
 			make_loop(from, to)
 			print(string.format("BRIMVALE LOOP %d %d", from, to))
 			Session:request_locate(from, false, ARDOUR.LocateTransportDisposition.MustStop,
 				ARDOUR.TransportRequestSource.TRS_UI)
 			Session:request_play_loop(true, true)
 			roll()
-			ARDOUR.LuaAPI.usleep(math.floor(tonumber(seconds) * 1000000))
+			local wraps, last = 0, from
+			play_until(function(now)
+				if now < last then
+					wraps = wraps + 1
+				end
+				last = now
+				return wraps >= passes and now >= from + SAMPLE_RATE * 60 / tonumber(arg[4])
+			end)
 			stop()
 			print_onset_log()
 		end

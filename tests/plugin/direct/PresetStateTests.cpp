@@ -71,13 +71,13 @@ void restore(PluginProcessor& processor, const juce::MemoryBlock& blob)
 
 juce::String currentName(PluginProcessor& processor)
 {
-    auto* current = processor.getPresetManager()->currentPreset;
+    auto* current = processor.getPresetManager()->getCurrentPreset();
     return current != nullptr ? current->name : juce::String("<none>");
 }
 
 Preset* findPreset(PresetManager& manager, const juce::String& name)
 {
-    for (auto* preset : manager.presets)
+    for (auto* preset : manager.getPresets())
     {
         if (preset->name == name)
             return preset;
@@ -93,17 +93,18 @@ TEST(ProcessorPresets, AFreshInstanceIsOnTheDefaultPresetAndAnyChangeMarksItModi
     ASSERT_NE(processor, nullptr);
     auto* manager = processor->getPresetManager();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->presets.size(), 31u); // DEFAULT and the factory presets
+    EXPECT_EQ(manager->getPresets().size(), 31u); // DEFAULT and the factory presets
     EXPECT_EQ(currentName(*processor), "DEFAULT");
-    EXPECT_FALSE(manager->modified.load());
+    EXPECT_FALSE(manager->isModified());
 
     setHostValue(*processor, "KickTune", 60.0f);
-    EXPECT_TRUE(manager->modified.load());
+    EXPECT_TRUE(manager->isModified());
 
     // The flag follows any change the tree reports, also one the kernel does not know.
-    manager->modified = false;
+    ASSERT_TRUE(manager->setPreset(manager->getPresets()[1]));
+    ASSERT_FALSE(manager->isModified());
     processor->parameterChanged("NoSuchParameter", 0.5f);
-    EXPECT_TRUE(manager->modified.load());
+    EXPECT_TRUE(manager->isModified());
 }
 
 TEST(ProcessorPresets, TheBlobIsJucesXmlBlobWithThePresetNameAndModifiedFlag)
@@ -164,9 +165,10 @@ TEST(ProcessorPresets, RestoringSelectsTheBlobsPresetWithoutLoadingItsValues)
     ASSERT_NE(restored, nullptr);
     restore(*restored, modifiedBlob);
     EXPECT_EQ(currentName(*restored), "PUNCH");
-    EXPECT_EQ(restored->getPresetManager()->displayedPreset, restored->getPresetManager()->currentPreset);
+    EXPECT_EQ(restored->getPresetManager()->getDisplayedPreset(),
+              restored->getPresetManager()->getCurrentPreset());
     // Replacing the values set the flag on the way; the blob's flag is what counts.
-    EXPECT_TRUE(restored->getPresetManager()->modified.load());
+    EXPECT_TRUE(restored->getPresetManager()->isModified());
     EXPECT_EQ(hostValues(*restored), savedValues);
     EXPECT_NE(hostValues(*restored).at("KickTune"), punchTune);
 
@@ -174,7 +176,7 @@ TEST(ProcessorPresets, RestoringSelectsTheBlobsPresetWithoutLoadingItsValues)
     ASSERT_TRUE(saved->getPresetManager()->setPreset("Triplets", true));
     restore(*restored, stateOf(*saved));
     EXPECT_EQ(currentName(*restored), "TRIPLETS");
-    EXPECT_FALSE(restored->getPresetManager()->modified.load());
+    EXPECT_FALSE(restored->getPresetManager()->isModified());
 
     // "Default" (no preset current when saved) selects DEFAULT; a name of no preset keeps the
     // current one, while the values apply all the same.
@@ -258,7 +260,7 @@ TEST(ProcessorPresets, BlobsThatAreNotOursChangeNothing)
         restore(*processor, blob);
         EXPECT_EQ(hostValues(*processor), values);
         EXPECT_EQ(currentName(*processor), "SUB");
-        EXPECT_TRUE(processor->getPresetManager()->modified.load());
+        EXPECT_TRUE(processor->getPresetManager()->isModified());
     }
     processor->setStateInformation(nullptr, 100);
     EXPECT_EQ(hostValues(*processor), values);

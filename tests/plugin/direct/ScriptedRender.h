@@ -87,7 +87,7 @@ inline std::vector<juce::String> builtInPresets()
     EXPECT_NE(catalogue, nullptr);
     if (catalogue == nullptr)
         return names;
-    for (auto* preset : catalogue->getPresetManager()->presets)
+    for (auto* preset : catalogue->getPresetManager()->getPresets())
     {
         if (!preset->isUser())
             names.push_back(preset->name);
