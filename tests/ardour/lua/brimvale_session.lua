@@ -203,8 +203,8 @@ local function print_onset_log()
 	fail("no onset log in the session")
 end
 
--- Waits while the transport plays, until `done(transport sample)` or a minute passed (a machine too
--- busy to play in real time plays slower, not shorter).
+-- Waits until `done(transport sample)` or a minute passed (a machine too busy to play in real time
+-- plays slower, not shorter).
 local function play_until(done)
 	for _ = 1, 6000 do
 		if done(Session:transport_sample()) then
@@ -368,6 +368,10 @@ elseif command == "loop" or command == "locate" then
 			print(string.format("BRIMVALE LOOP %d %d", from, to))
 			Session:request_locate(from, false, ARDOUR.LocateTransportDisposition.MustStop,
 				ARDOUR.TransportRequestSource.TRS_UI)
+			-- The locate happens in a later cycle: only from there is a step back a wrap.
+			play_until(function(now)
+				return now == from
+			end)
 			Session:request_play_loop(true, true)
 			roll()
 			local wraps, last = 0, from
