@@ -220,11 +220,20 @@ float AnalogKick::impactBaseNote(float impactTune)
     return lastImpactBaseNote;
 }
 
-void AnalogKick::render(float* out, const float* triggers, const float* velocities, const float* punchAmount,
-                        const float* waveform, const float* hardness, const float* tune, const float* body,
-                        const float* impact, float punchDecayMs, float decayMs, float impactTune,
-                        const float* volume, unsigned long n)
+void AnalogKick::render(float* out, const Inputs& in, unsigned long n)
 {
+    const float* triggers = in.triggers;
+    const float* velocities = in.velocities;
+    const float* punchAmount = in.punchAmount;
+    const float* waveform = in.waveform;
+    const float* hardness = in.hardness;
+    const float* tune = in.tune;
+    const float* body = in.body;
+    const float* impact = in.impact;
+    const float* volume = in.volume;
+    const float punchDecayMs = in.punchDecayMs;
+    const float decayMs = in.decayMs;
+    const float impactTune = in.impactTune;
     if (n == 0)
     {
         return;

@@ -36,8 +36,7 @@ public:
     // Zeroes the envelope curves; sounding envelopes and phases carry on.
     void clear() override;
 
-    // Renders one slice of n samples (n <= 4096) into out.
-    // Per-sample inputs, read from index 0:
+    // What one slice of the kick is rendered from. Per-sample inputs, read from index 0:
     //   triggers     above 0 where a note starts
     //   velocities   peak of the amplitude, click and impact envelopes (0 ... 1)
     //   punchAmount  height of the pitch sweep in semitones
@@ -47,12 +46,26 @@ public:
     //   body         level of the octave layer, decibels
     //   impact       level of the impact layer, decibels
     //   volume       output level, decibels
-    // Once per slice: punchDecayMs (pitch sweep decay), decayMs (amplitude
-    // decay) and impactTune (pitch that sets the impact layer's frequency).
-    void render(float* out, const float* triggers, const float* velocities, const float* punchAmount,
-                const float* waveform, const float* hardness, const float* tune, const float* body,
-                const float* impact, float punchDecayMs, float decayMs, float impactTune, const float* volume,
-                unsigned long n);
+    // Once per slice: punchDecayMs (pitch sweep decay), decayMs (amplitude decay) and impactTune
+    // (pitch that sets the impact layer's frequency).
+    struct Inputs
+    {
+        const float* triggers = nullptr;
+        const float* velocities = nullptr;
+        const float* punchAmount = nullptr;
+        const float* waveform = nullptr;
+        const float* hardness = nullptr;
+        const float* tune = nullptr;
+        const float* body = nullptr;
+        const float* impact = nullptr;
+        const float* volume = nullptr;
+        float punchDecayMs = 0.0f;
+        float decayMs = 0.0f;
+        float impactTune = 0.0f;
+    };
+
+    // Renders one slice of n samples (n <= 4096) into out.
+    void render(float* out, const Inputs& in, unsigned long n);
 
     const Envelope& getAmplitudeEnvelope() const { return amplitudeEnvelope; }
     const Envelope& getImpactEnvelope() const { return impactEnvelope; }

@@ -173,34 +173,49 @@ void KorvenBrimvaleDSPKernel::copyKickToSecondBus(unsigned long n, unsigned long
 
 void KorvenBrimvaleDSPKernel::processMainBus(unsigned long n, unsigned long offset)
 {
-    using SP = SignalProcessing;
-    const int channelCount = std::min(channels, 2);
-    float* savedInput[2] = {savedInputLeft.get(), savedInputRight.get()};
+    captureInput(n, offset);
+    // This slice's ramped parameter values, each buffer filled from index 0.
+    getParameters()->checkOutBuffers(n, &parameterBuffers);
+    fireSteps(n, offset);
+    renderKick(n);
+    duckInput(n, offset);
+    mixKick(n, offset);
+}
 
-    // 1. Capture the input: the host shares input and output memory, so the output region is
-    //    cleared once the input is saved.
-    for (int c = 0; c < channelCount; ++c)
+float* KorvenBrimvaleDSPKernel::param(unsigned long index)
+{
+    return parameterBuffers[index];
+}
+
+int KorvenBrimvaleDSPKernel::mainChannelCount() const
+{
+    return std::min(channels, 2);
+}
+
+void KorvenBrimvaleDSPKernel::captureInput(unsigned long n, unsigned long offset)
+{
+    // The host shares input and output memory, so the output region is cleared once the input is
+    // saved.
+    float* savedInput[2] = {savedInputLeft.get(), savedInputRight.get()};
+    for (int c = 0; c < mainChannelCount(); ++c)
     {
         float* in = inputChannel(c);
         if (in != nullptr)
         {
             Memory::copy(in + offset, savedInput[c], n);
-            SP::clear(in + offset, n);
+            SignalProcessing::clear(in + offset, n);
         }
         else
         {
-            SP::clear(savedInput[c], n);
+            SignalProcessing::clear(savedInput[c], n);
         }
     }
+}
 
-    // 2. This slice's ramped parameter values, each buffer filled from index 0.
-    getParameters()->checkOutBuffers(n, &parameterBuffers);
-    const auto param = [this](unsigned long index) { return parameterBuffers[index]; };
-
-    // 3. Height of the pitch sweep.
-    SP::mul_s_add_s(param(KickPunch), kPunchSemitonesPerPercent, kPunchBaseSemitones, punchAmount.get(), n);
-
-    // 4-7. Steps that fire in this slice, with their velocities.
+void KorvenBrimvaleDSPKernel::fireSteps(unsigned long n, unsigned long offset)
+{
+    using SP = SignalProcessing;
+    // Steps that fire in this slice, with their velocities.
     clock.updateContext(musicalContext, transportState);
     sequencer.updateContext(musicalContext, transportState);
     clock.process(clockTicks.get(), n, offset, nullptr);
@@ -208,31 +223,49 @@ void KorvenBrimvaleDSPKernel::processMainBus(unsigned long n, unsigned long offs
     SP::mul(clockTicks.get(), stepVelocities.get(), triggers.get(), n);
     SP::clip(triggers.get(), 0.0f, 1.0f, triggers.get(), n);
 
-    // 8. A Trigger press or MIDI note since the last slice fires at its first sample; the
-    //    processor starts a slice at every note event, so MIDI triggers are sample-accurate.
+    // A Trigger press or MIDI note since the last slice fires at its first sample; the processor
+    // starts a slice at every note event, so MIDI triggers are sample-accurate.
     const float pending = pendingVelocity.exchange(0.0f);
     if (pending > 0.0f && n > 0)
     {
         stepVelocities[0] = pending;
         triggers[0] = 1.0f;
     }
+}
 
-    // 9-10. The kick.
+void KorvenBrimvaleDSPKernel::renderKick(unsigned long n)
+{
+    using SP = SignalProcessing;
+    // Height of the pitch sweep.
+    SP::mul_s_add_s(param(KickPunch), kPunchSemitonesPerPercent, kPunchBaseSemitones, punchAmount.get(), n);
     float* velocities = stepVelocities.get();
     SP::mul_s(velocities, kInverseMaxVelocity, velocities, n);
     const float* tune = param(KickTune);
-    kick.render(kickSignal.get(), triggers.get(), velocities, punchAmount.get(), param(KickWaveform),
-                param(KickHardness), tune, param(KickBody), param(KickImpact), param(KickPunchDecay)[0],
-                param(KickDecay)[0], tune[0], param(KickVolume), n);
+    AnalogKick::Inputs voice;
+    voice.triggers = triggers.get();
+    voice.velocities = velocities;
+    voice.punchAmount = punchAmount.get();
+    voice.waveform = param(KickWaveform);
+    voice.hardness = param(KickHardness);
+    voice.tune = tune;
+    voice.body = param(KickBody);
+    voice.impact = param(KickImpact);
+    voice.volume = param(KickVolume);
+    voice.punchDecayMs = param(KickPunchDecay)[0];
+    voice.decayMs = param(KickDecay)[0];
+    voice.impactTune = tune[0];
+    kick.render(kickSignal.get(), voice, n);
 
-    // 11. Kick meter: 1 at 0 dBFS, 0 at -40 dBFS.
+    // Kick meter: 1 at 0 dBFS, 0 at -40 dBFS.
     kickMeter.process(kickSignal.get(), n, 0, ProcessBlockParameters{});
     setValueSlot(KickPeak, (kickMeter.getReading(0) - 60.0f) / 40.0f);
+}
 
-    // 12. Ghost mode keeps the kick out of the main output but not out of the detector.
-    SP::mul_s_add_s(param(GhostMode), -1.0f, 1.0f, ghostGain.get(), n);
-
-    // 13. Duck each channel in short chunks, meter it and apply the make-up gain.
+void KorvenBrimvaleDSPKernel::duckInput(unsigned long n, unsigned long offset)
+{
+    // Each channel in short chunks, metered, with the make-up gain.
+    const int channelCount = mainChannelCount();
+    const float* savedInput[2] = {savedInputLeft.get(), savedInputRight.get()};
     float* attack = param(CompressorAttack);
     float* release = param(CompressorRelease);
     float* threshold = param(CompressorThreshold);
@@ -256,13 +289,18 @@ void KorvenBrimvaleDSPKernel::processMainBus(unsigned long n, unsigned long offs
             makeUpGain.process(out, length, makeUp + pos);
         }
     }
-
-    // 14. Source meter, 0 ... 100.
+    // Source meter, 0 ... 100.
     setValueSlot(SourcePeak, sourceMeter.getReading(0));
+}
 
-    // 15-16. Mix the kick in. No constant offset is added: silence in gives silence out.
+void KorvenBrimvaleDSPKernel::mixKick(unsigned long n, unsigned long offset)
+{
+    using SP = SignalProcessing;
+    // Ghost mode keeps the kick out of the main output but not out of the detector. No constant
+    // offset is added: silence in gives silence out.
+    SP::mul_s_add_s(param(GhostMode), -1.0f, 1.0f, ghostGain.get(), n);
     SP::mul(kickSignal.get(), ghostGain.get(), kickMix.get(), n);
-    for (int c = 0; c < channelCount; ++c)
+    for (int c = 0; c < mainChannelCount(); ++c)
     {
         float* out = outputChannel(0, c);
         if (out != nullptr)

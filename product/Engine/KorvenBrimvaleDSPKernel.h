@@ -52,7 +52,19 @@ public:
     const Ducker& getDucker() const { return ducker; }
 
 private:
+    // Bus 0's slice: the input saved, the steps fired, the kick rendered, the input ducked by it,
+    // the kick mixed in.
     void processMainBus(unsigned long n, unsigned long offset);
+    void captureInput(unsigned long n, unsigned long offset);
+    // The clock's and the sequencer's steps, and a pending Trigger or MIDI note, as triggers and
+    // velocities.
+    void fireSteps(unsigned long n, unsigned long offset);
+    void renderKick(unsigned long n);
+    void duckInput(unsigned long n, unsigned long offset);
+    void mixKick(unsigned long n, unsigned long offset);
+    // This slice's buffer of parameter `index`.
+    float* param(unsigned long index);
+    int mainChannelCount() const;
     void copyKickToSecondBus(unsigned long n, unsigned long offset);
     // The input channel c of bus 0 and the output channel c of bus b, or null when absent.
     float* inputChannel(int c) const;

@@ -314,10 +314,20 @@ std::vector<float> renderKick(AnalogKick& kick, const KickInputs& in, unsigned l
     for (unsigned long pos = 0; pos < in.size(); pos += slice)
     {
         const unsigned long n = std::min(slice, in.size() - pos);
-        kick.render(out.data() + pos, in.triggers.data() + pos, in.velocities.data() + pos,
-                    in.punch.data() + pos, in.waveform.data() + pos, in.hardness.data() + pos,
-                    in.tune.data() + pos, in.body.data() + pos, in.impact.data() + pos, in.punchDecayMs,
-                    in.decayMs, in.tune[pos], in.volume.data() + pos, n);
+        AnalogKick::Inputs at;
+        at.triggers = in.triggers.data() + pos;
+        at.velocities = in.velocities.data() + pos;
+        at.punchAmount = in.punch.data() + pos;
+        at.waveform = in.waveform.data() + pos;
+        at.hardness = in.hardness.data() + pos;
+        at.tune = in.tune.data() + pos;
+        at.body = in.body.data() + pos;
+        at.impact = in.impact.data() + pos;
+        at.volume = in.volume.data() + pos;
+        at.punchDecayMs = in.punchDecayMs;
+        at.decayMs = in.decayMs;
+        at.impactTune = in.tune[pos];
+        kick.render(out.data() + pos, at, n);
         if (afterSlice)
         {
             afterSlice(pos + n);
