@@ -27,22 +27,38 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
     design->build(processor.getProductInfo());
 
     // The window's initial size, and its metrics, before anything inside it is laid out.
+    const auto size = initialSize();
+    const bool hasPageSelector = design->uiStack.size() >= 2;
+    metrics.init(size.y, processor.hasKeyboard(), hasPageSelector);
+
+    parameterGroups = design->getParameterGroups();
+    mutableGroups = design->getMutableGroups();
+    buildControls(*ownedBuilder);
+    ownedBuilder.reset();
+    wireHeader();
+    watchValueSlots();
+    setRefreshRate(design->getRefreshRate());
+    showContents();
+    initParameterGroups();
+    sizeWindow(size, hasPageSelector);
+
+    updatePresetsList();
+    initialised = true;
+}
+
+juce::Point<float> Editor::initialSize() const
+{
+    // The design's size, narrowed to 80 % of the screen's width where it is wider.
     const float designWidth = static_cast<float>(design->width);
     const float designHeight = static_cast<float>(design->height);
     float w = designWidth;
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         w = std::min(w, 0.8f * static_cast<float>(display->userArea.getWidth()));
-    const float h = w * designHeight / designWidth;
-    const bool hasPageSelector = design->uiStack.size() >= 2;
-    metrics.init(h, processor.hasKeyboard(), hasPageSelector);
+    return {w, w * designHeight / designWidth};
+}
 
-    parameterGroups = design->getParameterGroups();
-    mutableGroups = design->getMutableGroups();
-    auto* header = design->header.get();
-    if (header != nullptr && presetManager != nullptr)
-        header->getPresetBrowser().getCategoriesSelector().selectCategories(
-            presetManager->getBrowserQuery().getCategories());
-
+void Editor::buildControls(ContainerBuilder& builder)
+{
     auto& tree = processor.getValueTreeState();
     auto* list = processor.getParameters();
     for (auto* parameter : list->parameters)
@@ -71,8 +87,7 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
         try
         {
             if (extras.size() == record.parameters.size())
-                built =
-                    ownedBuilder->build(parameter, record.name, record.type, extras, names, record.colours);
+                built = builder.build(parameter, record.name, record.type, extras, names, record.colours);
         }
         catch (const std::out_of_range&)
         {
@@ -84,47 +99,63 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
         container->attach(tree);
         controls[id] = container;
         container->sideLines = record.sideLines;
-
-        for (auto* page : design->uiStack)
-        {
-            for (const auto& placed : page->getSections())
-            {
-                auto* section = placed.section;
-                if (section == nullptr || !section->containsParam(id))
-                    continue;
-                section->addControl(id, container);
-                record.colour = section->getColour();
-                for (int extra : record.parameters)
-                    design->uiSettings[extra].colour = section->getColour();
-                break;
-            }
-        }
+        placeControl(id, *container);
     }
 
     for (auto* page : design->uiStack)
         for (const auto& placed : page->getSections())
             if (placed.section != nullptr)
                 placed.section->initControls();
+}
 
-    if (header != nullptr)
+void Editor::placeControl(int id, UIContainer& container)
+{
+    // Into the first section that lists the parameter, which also gives it (and its extras) a colour.
+    auto& record = design->uiSettings[id];
+    for (auto* page : design->uiStack)
     {
-        header->setPresetDisplay(presetManager);
-        header->setDelegate(this);
+        for (const auto& placed : page->getSections())
+        {
+            auto* section = placed.section;
+            if (section == nullptr || !section->containsParam(id))
+                continue;
+            section->addControl(id, &container);
+            record.colour = section->getColour();
+            for (int extra : record.parameters)
+                design->uiSettings[extra].colour = section->getColour();
+            return;
+        }
     }
-    ownedBuilder.reset();
+}
 
-    if (kernel != nullptr)
-    {
-        // NaN until the first look, so that it counts as a movement.
-        for (auto* parameter : processor.getParameters()->parameters)
-            if (parameter != nullptr)
-                shownValueSlots.resize(
-                    shownValueSlots.size() +
-                        kernel->getValueSlotSize(static_cast<unsigned long>(parameter->index)),
-                    std::numeric_limits<float>::quiet_NaN());
-    }
-    setRefreshRate(design->getRefreshRate());
+void Editor::wireHeader()
+{
+    auto* header = design->header.get();
+    if (header == nullptr)
+        return;
+    if (presetManager != nullptr)
+        header->getPresetBrowser().getCategoriesSelector().selectCategories(
+            presetManager->getBrowserQuery().getCategories());
+    header->setPresetDisplay(presetManager);
+    header->setDelegate(this);
+}
 
+void Editor::watchValueSlots()
+{
+    auto* kernel = processor.getKernel();
+    if (kernel == nullptr)
+        return;
+    // NaN until the first look, so that it counts as a movement.
+    for (auto* parameter : processor.getParameters()->parameters)
+        if (parameter != nullptr)
+            shownValueSlots.resize(shownValueSlots.size() +
+                                       kernel->getValueSlotSize(static_cast<unsigned long>(parameter->index)),
+                                   std::numeric_limits<float>::quiet_NaN());
+}
+
+void Editor::showContents()
+{
+    auto* header = design->header.get();
     if (header != nullptr)
         addAndMakeVisible(*header);
     std::vector<std::string> pageNames;
@@ -151,15 +182,18 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
             header->setPresets(presetManager->filterPresets());
         }
     }
+}
 
-    initParameterGroups();
-
+void Editor::sizeWindow(juce::Point<float> size, bool hasPageSelector)
+{
+    const float designWidth = static_cast<float>(design->width);
+    const float designHeight = static_cast<float>(design->height);
     setResizable(false, true);
     setResizeLimits(
         static_cast<int>(design->minScale * designWidth), static_cast<int>(design->minScale * designHeight),
         static_cast<int>(designWidth * design->maxScale), static_cast<int>(design->maxScale * designHeight));
     if (auto* limits = getConstrainer())
-        limits->setFixedAspectRatio(static_cast<double>(w) / static_cast<double>(h));
+        limits->setFixedAspectRatio(static_cast<double>(size.x) / static_cast<double>(size.y));
 
     if (processor.hasStoredSize)
         setSize(static_cast<int>(processor.storedWidth), static_cast<int>(processor.storedHeight));
@@ -167,15 +201,12 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
     {
         // The process-wide metrics serve what is drawn outside any window's component tree (pop-up
         // menus are windows of their own); they follow the last window opened.
-        CommonLookAndFeel::initValues(h, processor.hasKeyboard(), hasPageSelector);
-        setSize(static_cast<int>(w), static_cast<int>(h));
-        processor.storedWidth = w;
-        processor.storedHeight = h;
+        CommonLookAndFeel::initValues(size.y, processor.hasKeyboard(), hasPageSelector);
+        setSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        processor.storedWidth = size.x;
+        processor.storedHeight = size.y;
         processor.hasStoredSize = true;
     }
-
-    updatePresetsList();
-    initialised = true;
 }
 
 Editor::~Editor()

@@ -116,6 +116,17 @@ protected:
     std::vector<MutableGroup*> mutableGroups;
 
 private:
+    // The steps of building the window: its size from the design and the screen, every control
+    // built and placed in its section, the header wired to the presets, the display slots watched,
+    // the contents shown, and the window sized.
+    juce::Point<float> initialSize() const;
+    void buildControls(ContainerBuilder& builder);
+    void placeControl(int id, UIContainer& container);
+    void wireHeader();
+    void watchValueSlots();
+    void showContents();
+    void sizeWindow(juce::Point<float> size, bool hasPageSelector);
+
     void setRefreshRate(int hz);
     // Whether any value the engine publishes for display changed since the last look.
     bool valueSlotsMoved();
