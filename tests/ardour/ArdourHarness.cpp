@@ -30,8 +30,9 @@ const char* const kDspScripts[] = {"brimvale_signal.lua", "brimvale_onsets.lua"}
 // stuck.
 constexpr int kRunTimeoutSeconds = 150;
 constexpr int kScanTimeoutSeconds = 60;
-// How many times a run that Ardour itself crashed in is made (see run()).
-constexpr int kAttempts = 5;
+// How many times a run that Ardour itself crashed in is made (see run()). Under a heavy load Ardour
+// 7.3 was seen to crash in four exports out of five in a row, once in seventeen runs of the group.
+constexpr int kAttempts = 8;
 
 juce::File vst3Bundle()
 {
