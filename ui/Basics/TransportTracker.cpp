@@ -43,6 +43,12 @@ bool isUsableTempo(double bpm)
     return std::isfinite(bpm) && bpm > 0.0 && bpm <= highestTempo;
 }
 
+// How far a position lies from the nearest step of a grid.
+double distanceFromGrid(double position, double grid)
+{
+    return std::abs(position - std::round(position / grid) * grid);
+}
+
 bool isOnGrid(double position, double grid, double tolerance)
 {
     const double scaled = position / grid;
@@ -531,9 +537,7 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
         const double tracked = positionAt(static_cast<double>(sample));
         const auto lineBy = [&](BarBeatUnit unit)
         { return tracked - quartersInBar(report.barBeat, unit, newDenominator); };
-        const auto offGrid = [&](BarBeatUnit unit)
-        { return std::abs(lineBy(unit) - std::round(lineBy(unit) / barLineGrid) * barLineGrid); };
-        chooseBarBeatUnit(offGrid);
+        chooseBarBeatUnit([&](BarBeatUnit unit) { return distanceFromGrid(lineBy(unit), barLineGrid); });
         meterPosition = lineBy(barBeatUnit);
         meterBar = *bar;
     }
