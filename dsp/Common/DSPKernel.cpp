@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 DSPKernel::~DSPKernel() = default;
 
@@ -131,12 +132,15 @@ void DSPKernel::startRamp(unsigned long index, float value, unsigned long rampLe
     if (p->hasFlag(NoRamp))
     {
         p->setValue(clampOrHigh(value, p->min * p->scale, p->max * p->scale), 0);
-        float handedOn = value;
+        std::optional<float> handedOn = value;
         if (const auto* syncRate = dynamic_cast<const SyncRateParameter*>(p))
         {
             handedOn = syncRate->rateAt(p->getDSPValue());
         }
-        updateParameter(index, handedOn);
+        if (handedOn.has_value())
+        {
+            updateParameter(index, *handedOn);
+        }
         return;
     }
 

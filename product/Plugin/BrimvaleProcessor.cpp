@@ -33,7 +33,7 @@ juce::AudioProcessorEditor* BrimvaleProcessor::createEditor()
     if (standalone == nullptr)
         return editor.release();
     // The Standalone's transport settings sit beside the product's own settings, in a file of their own.
-    auto options = PresetManager::getSettingsFileOptions(getProductInfo());
+    auto options = UserPresetStore::getSettingsFileOptions(getProductInfo());
     options.applicationName += " Standalone";
     return std::make_unique<StandaloneEditor>(*this, std::move(editor), *standalone, options).release();
 }

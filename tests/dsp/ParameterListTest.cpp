@@ -53,7 +53,8 @@ TEST(ParameterList, KeepsIndexAndRegistrationViews)
     EXPECT_EQ(list.parameters[37]->outputSize, 1u);
     EXPECT_NE(dynamic_cast<ParameterUI*>(list.parameters[37]), nullptr);
     EXPECT_EQ(list.getDSPParameter(5)->name, "P5");
-    EXPECT_THROW(list.getDSPParameter(38), std::out_of_range);
+    EXPECT_EQ(list.getDSPParameter(38), nullptr);
+    EXPECT_EQ(list.getDSPParameter(-1), nullptr);
     EXPECT_TRUE(list.getUnrandomizable().empty());
     EXPECT_TRUE(list.displayModulations());
 }
@@ -73,21 +74,21 @@ TEST(ParameterList, TemplatesAndUIEntriesGetFixedOutputSizes)
     EXPECT_EQ(names(list.dspParameters), (std::vector<std::string>{"Gain", "Tone"}));
 }
 
-TEST(ParameterList, RefusesBadRegistrations)
+TEST(ParameterList, ABadTableStopsTheProgramWithTheReason)
 {
     TestList list(2);
-    EXPECT_THROW(
-        list.addDSPParameter(std::make_unique<Parameter>(2, "Late", 0, 1, 0, ParameterUnit::Generic)),
-        std::out_of_range);
-    EXPECT_THROW(list.addUI(7, "Meter", 1), std::out_of_range);
     list.addDSPParameter(std::make_unique<Parameter>(0, "First", 0, 1, 0, ParameterUnit::Generic));
-    EXPECT_THROW(
+    EXPECT_DEATH(
+        list.addDSPParameter(std::make_unique<Parameter>(2, "Late", 0, 1, 0, ParameterUnit::Generic)),
+        "outside the list: Late");
+    EXPECT_DEATH(list.addUI(7, "Meter", 1), "outside the list: Meter");
+    EXPECT_DEATH(
         list.addDSPParameter(std::make_unique<Parameter>(0, "Again", 0, 1, 0, ParameterUnit::Generic)),
-        std::invalid_argument);
-    EXPECT_EQ(list.dspParameters.size(), 1u);
+        "filled twice: Again");
     EXPECT_DEATH(
         list.addDSPParameter(std::make_unique<Parameter>(1, "Kick:Tune", 0, 1, 0, ParameterUnit::Generic)),
         "':'");
+    EXPECT_EQ(list.dspParameters.size(), 1u);
 }
 
 TEST(ParameterList, CheckOutBuffersWritesOnlyChangedSources)

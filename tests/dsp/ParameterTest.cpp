@@ -1,10 +1,13 @@
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterRamper.h"
+#include "Common/Parameters/SyncRateParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -394,4 +397,24 @@ TEST(ParameterConstruction, TemplateIsCopiedAndFlagsCombined)
     EXPECT_FALSE(plain.value.roundToInteger);
     EXPECT_EQ(plain.convertValueForUI(1.5f), 0.75f);
     EXPECT_EQ(plain.convertValueForUI(9.0f), 1.0f);
+}
+
+TEST(SyncRate, PicksTheRoundedEntryAndNothingOutsideTheTable)
+{
+    // A table shorter than the range: the values past it select nothing rather than throwing from
+    // whichever thread set the parameter.
+    const SyncRateParameter rate(0, "Rate", 0, 4, 1, ParameterUnit::Integer, {NoRamp}, 1.0f,
+                                 {{1, 4}, {1, 2}, {3, 2}});
+    const struct
+    {
+        float value;
+        std::optional<float> expected;
+    } cases[] = {
+        {0.0f, 0.25f},        {1.4f, 0.5f},          {2.4f, 1.5f},
+        {2.5f, std::nullopt}, // rounds away from zero, past the table
+        {3.0f, std::nullopt}, {-0.6f, std::nullopt}, {std::numeric_limits<float>::quiet_NaN(), std::nullopt}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(rate.rateAt(c.value), c.expected) << c.value;
+    }
 }

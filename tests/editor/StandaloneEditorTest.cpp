@@ -58,7 +58,7 @@ TEST(StandaloneEditor, TheTransportBarSitsAboveTheWindowInTheStandaloneOnly)
 TEST(StandaloneEditor, PlayTapAndSourceDriveTheTransportAndTheSettingsPersist)
 {
     // A settings file left by an earlier run must not decide what this test sees.
-    auto options = PresetManager::getSettingsFileOptions(brimvaleProduct());
+    auto options = UserPresetStore::getSettingsFileOptions(brimvaleProduct());
     options.applicationName += " Standalone";
     options.getDefaultFile().deleteFile();
 

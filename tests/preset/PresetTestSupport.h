@@ -117,7 +117,7 @@ public:
     void openSettings()
     {
         settings =
-            std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions(testProduct()));
+            std::make_unique<juce::PropertiesFile>(UserPresetStore::getSettingsFileOptions(testProduct()));
         settings->setValue("appName", testProduct().name);
         settings->saveIfNeeded();
     }

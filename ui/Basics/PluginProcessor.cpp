@@ -390,7 +390,7 @@ void PluginProcessor::replaceTreeState(juce::ValueTree state)
 
 void PluginProcessor::setupAppProperties()
 {
-    appProperties = std::make_unique<juce::PropertiesFile>(PresetManager::getSettingsFileOptions(product));
+    appProperties = std::make_unique<juce::PropertiesFile>(UserPresetStore::getSettingsFileOptions(product));
     appProperties->setValue("appName", getName());
     appProperties->saveIfNeeded();
 }

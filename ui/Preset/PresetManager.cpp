@@ -8,7 +8,6 @@
 
 namespace
 {
-const juce::String userPresetsSubfolder{"Presets"};
 const juce::String packInfoFileName{"packInfo.plist"};
 const juce::String packImageFileName{"packImage.png"};
 const juce::Identifier presetDirectoryAttribute{"PresetDirectory"};
@@ -37,38 +36,10 @@ bool isPresetDocument(juce::XmlDocument& doc)
     return false;
 }
 
-bool sameUpperName(const juce::File& file, const juce::String& upperName)
-{
-    return file.getFileNameWithoutExtension().toUpperCase() == upperName;
-}
-
-juce::Result writePresetFile(const juce::XmlElement& document, const juce::File& target)
-{
-    // Written in full to a hidden file beside the target (scans skip hidden files) and only then
-    // moved over it: a write that fails part way leaves the old file, or no file, as it was.
-    const juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (out.openedOk())
-        {
-            document.writeTo(out);
-            out.flush();
-        }
-        if (!out.openedOk() || out.getStatus().failed())
-        {
-            return juce::Result::fail("Could not write the preset: " + out.getStatus().getErrorMessage());
-        }
-    }
-    if (!temporary.overwriteTargetFileWithTemporary())
-    {
-        return juce::Result::fail("Could not write the preset file " + target.getFileName() + ".");
-    }
-    return juce::Result::ok();
-}
 } // namespace
 
 PresetManager::PresetManager(ProductInfo productInfo)
-    : parser(std::make_unique<PresetParser>()), product(std::move(productInfo))
+    : parser(std::make_unique<PresetParser>()), product(std::move(productInfo)), store(product, extension)
 {
     createViews();
 }
@@ -77,7 +48,7 @@ PresetManager::PresetManager(std::string fileExtension, std::string startupPrese
                              std::unique_ptr<PresetParser> presetParser, ProductInfo productInfo)
     : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()),
       factorySource(FactorySource::Folder), extension(std::move(fileExtension)),
-      startupPresetName(std::move(startupPreset)), product(std::move(productInfo))
+      startupPresetName(std::move(startupPreset)), product(std::move(productInfo)), store(product, extension)
 {
     createViews();
 }
@@ -88,7 +59,7 @@ PresetManager::PresetManager(std::string fileExtension, PresetsBinData archiveBi
     : parser(presetParser != nullptr ? std::move(presetParser) : std::make_unique<PresetParser>()),
       factorySource(FactorySource::Archive), extension(std::move(fileExtension)),
       startupPresetName(std::move(startupPreset)), archiveData(archiveBinData.data),
-      archiveSize(archiveBinData.size), product(std::move(productInfo))
+      archiveSize(archiveBinData.size), product(std::move(productInfo)), store(product, extension)
 {
     createViews();
 }
@@ -308,22 +279,6 @@ void PresetManager::sortCatalogue()
 // ---------------------------------------------------------------------------------------------
 // User presets
 
-juce::File PresetManager::getUserDirectory(juce::String sub)
-{
-    juce::File folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                            .getChildFile(product.makerFolder)
-                            .getChildFile(product.productFolder);
-    if (sub.isNotEmpty())
-    {
-        folder = folder.getChildFile(sub);
-    }
-    if (!folder.isDirectory() && !folder.createDirectory().wasOk())
-    {
-        return {};
-    }
-    return folder.isDirectory() ? folder : juce::File();
-}
-
 juce::File PresetManager::getResourcesDirectory(juce::String sub)
 {
 #if JUCE_MAC
@@ -382,36 +337,19 @@ void PresetManager::retrieveUserPresets()
     presets.erase(std::remove_if(presets.begin(), presets.end(), [](Preset* p) { return p->isUser(); }),
                   presets.end());
 
-    const juce::File folder = getUserDirectory(userPresetsSubfolder);
-    if (folder != juce::File())
-    {
-        juce::StringArray foundNames;
-        auto addFolder = [&](const juce::File& dir, bool skipFoundNames)
+    // A file refused as too large or too deeply nested is left on disk, unlisted.
+    const bool folderUsable = store.scan(
+        [this](const UserPresetStore::Entry& entry)
         {
-            auto files =
-                dir.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard());
-            files.sort(); // a stable order for names that differ only in case
-            for (const auto& presetFile : files)
+            Preset* preset = createUserPresetFromFile(entry.file, entry.name);
+            if (preset != nullptr)
             {
-                const juce::String presetName = presetFile.getFileNameWithoutExtension().toUpperCase();
-                if (skipFoundNames && foundNames.contains(presetName))
-                {
-                    continue;
-                }
-                // A file refused as too large or too deeply nested is left on disk, unlisted.
-                if (Preset* preset = createUserPresetFromFile(presetFile, presetName))
-                {
-                    presets.push_back(preset);
-                    foundNames.add(presetName);
-                }
+                presets.push_back(preset);
             }
-        };
-        addFolder(folder, false);
-        const juce::File legacyFolder = getUserDirectory("");
-        if (legacyFolder != juce::File())
-        {
-            addFolder(legacyFolder, true);
-        }
+            return preset != nullptr;
+        });
+    if (folderUsable)
+    {
         sortCatalogue();
     }
 
@@ -441,80 +379,23 @@ void PresetManager::retrieveUserPresets()
         }
     }
 
-    if (folder != juce::File() && delegate != nullptr)
+    if (folderUsable && delegate != nullptr)
     {
         delegate->retrieveFavoritePresets();
     }
 }
 
-bool PresetManager::isValidPresetName(const juce::String& presetName)
+juce::String PresetManager::userFileNameOf(const juce::String& presetName) const
 {
-    if (presetName.trim().isEmpty() || presetName.startsWithChar('.'))
-    {
-        return false;
-    }
-    for (auto it = presetName.getCharPointer(); !it.isEmpty(); ++it)
-    {
-        const juce::juce_wchar c = *it;
-        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-juce::File PresetManager::userPresetFileFor(juce::String presetName)
-{
-    if (!isValidPresetName(presetName))
-    {
-        return {};
-    }
-    const juce::File folder = getUserDirectory(userPresetsSubfolder);
-    if (folder == juce::File())
-    {
-        return {};
-    }
-
-    // An existing user preset of the same name keeps its own file name: the catalogue's names are
-    // upper case, file systems here compare names case-sensitively, and overwriting must not leave
-    // a second file behind.
-    juce::String fileName = presetName + "." + juce::String(extension);
     const juce::String upperName = presetName.toUpperCase();
-    for (Preset* p : presets)
+    for (const Preset* p : presets)
     {
         if (p->isUser() && p->name == upperName)
         {
-            fileName = p->file.getFileName();
-            break;
+            return p->file.getFileName();
         }
     }
-
-    // Joined by hand: getChildFile would treat a name starting with "~" as a home folder.
-    const juce::File target(folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
-    if (target.getParentDirectory() != folder || target.getFileName() != fileName)
-    {
-        return {};
-    }
-    return target;
-}
-
-void PresetManager::removeFileFromLegacyLocationIfNeeded(juce::String presetName)
-{
-    const juce::File legacyFolder = getUserDirectory("");
-    if (legacyFolder == juce::File())
-    {
-        return;
-    }
-    const juce::String upperName = presetName.toUpperCase();
-    for (const auto& legacyFile : legacyFolder.findChildFiles(
-             juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard()))
-    {
-        if (sameUpperName(legacyFile, upperName))
-        {
-            legacyFile.deleteFile();
-        }
-    }
+    return {};
 }
 
 juce::Result PresetManager::savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories)
@@ -523,26 +404,21 @@ juce::Result PresetManager::savePresetAs(juce::String presetName, std::vector<ju
     {
         return juce::Result::fail("Presets cannot be saved here.");
     }
-    if (!isValidPresetName(presetName))
+    if (const auto named = UserPresetStore::checkName(presetName); named.failed())
     {
-        return juce::Result::fail(
-            presetName.trim().isEmpty()
-                ? "Please enter a name."
-                : "A name cannot start with \".\" or hold /, \\ or control characters.");
+        return named;
     }
-    const juce::File target = userPresetFileFor(presetName);
+    const juce::File target = store.fileFor(presetName, userFileNameOf(presetName));
     if (target == juce::File())
     {
         return juce::Result::fail("The user presets folder cannot be used.");
     }
     const auto document = parser->presetFromValueTree(delegate->getCurrentTreeState(),
                                                       delegate->getParameters(), presetCategories);
-    if (const auto written = writePresetFile(*document, target); written.failed())
+    if (const auto written = store.write(*document, target, presetName); written.failed())
     {
         return written;
     }
-    // Only now that the new copy is complete is the one in the older folder given up.
-    removeFileFromLegacyLocationIfNeeded(presetName);
     retrieveUserPresets();
 
     // What was just written is exactly the state in force: the saved preset is now the current
@@ -559,20 +435,11 @@ juce::Result PresetManager::savePresetAs(juce::String presetName, std::vector<ju
 
 bool PresetManager::deletePreset(Preset* preset)
 {
-    if (preset == nullptr || !isListed(preset) || !preset->isUser())
+    if (preset == nullptr || !isListed(preset) || !preset->isUser() ||
+        store.remove(preset->file, preset->name).failed())
     {
         return false;
     }
-    const juce::File folder = getUserDirectory(userPresetsSubfolder);
-    if (folder == juce::File() || preset->file.getParentDirectory() != folder || !preset->file.existsAsFile())
-    {
-        return false;
-    }
-    if (!preset->file.deleteFile())
-    {
-        return false;
-    }
-    removeFileFromLegacyLocationIfNeeded(preset->name);
     retrieveUserPresets();
     currentPreset = nullptr;
     displayedPreset = nullptr;
@@ -757,15 +624,7 @@ void PresetManager::runPendingSort()
 
 juce::String PresetManager::getFavoritesText() const
 {
-    juce::String text;
-    for (const Preset* p : presets)
-    {
-        if (p->isFavorite)
-        {
-            text << (p->directory != nullptr ? p->directory->name : juce::String()) << "/" << p->name << "\n";
-        }
-    }
-    return text;
+    return UserPresetStore::favoritesText(presets);
 }
 
 void PresetManager::saveFavoritePresets()
@@ -778,34 +637,7 @@ void PresetManager::saveFavoritePresets()
 
 void PresetManager::retrieveFavoritePresets(juce::String text)
 {
-    std::vector<std::pair<juce::String, juce::String>> favorites;
-    // No quote characters: a preset name may hold '"', and a quote would join that line with the
-    // ones after it. Names never hold "/" or line breaks (isValidPresetName).
-    for (const auto& line : juce::StringArray::fromTokens(text, "\n", ""))
-    {
-        const auto tokens = juce::StringArray::fromTokens(line, "/", "");
-        if (tokens.size() == 2)
-        {
-            favorites.emplace_back(tokens[0], tokens[1]);
-        }
-    }
-
-    for (Preset* p : presets)
-    {
-        p->setIsFavorite(false);
-    }
-    for (Preset* p : presets)
-    {
-        const juce::String directoryName = p->directory != nullptr ? p->directory->name : juce::String();
-        for (const auto& [favoriteDirectory, favoriteName] : favorites)
-        {
-            if (p->name == favoriteName && directoryName == favoriteDirectory)
-            {
-                p->setIsFavorite(true);
-                break;
-            }
-        }
-    }
+    UserPresetStore::applyFavorites(text, presets);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -862,21 +694,4 @@ juce::Image PresetManager::drawUserImage()
     // The picture the browser also shows on the "USER" directory button; cached, so every instance
     // shares one decoded image.
     return juce::ImageCache::getFromMemory(FontData::USER_png, FontData::USER_pngSize);
-}
-
-juce::PropertiesFile::Options PresetManager::getSettingsFileOptions(const ProductInfo& productInfo)
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = productInfo.productFolder;
-    options.filenameSuffix = ".settings";
-    const auto folder = productInfo.makerFolder + "/" + productInfo.productFolder;
-#if JUCE_LINUX || JUCE_BSD
-    // PropertiesFile puts the folder under the home folder on Linux: ~/.config/<maker>/<product>.
-    options.folderName = ".config/" + folder;
-#else
-    options.folderName = folder;
-#endif
-    options.osxLibrarySubFolder = "Application Support";
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    return options;
 }

@@ -6,6 +6,7 @@
 #include "PresetManagerDelegate.h"
 #include "PresetParser.h"
 #include "PresetQuery.h"
+#include "UserPresetStore.h"
 
 #include "Basics/ProductInfo.h"
 
@@ -29,9 +30,9 @@ struct PresetsBinData
 
 // Builds and owns the preset catalogue: the factory presets (from the built-in archive or from a
 // folder on disk), the user's presets, the default preset and the directory views. Loads presets by
-// swapping the whole parameter state through its delegate, saves and deletes user presets, filters
-// the catalogue for the browser, keeps the favorites and tracks whether the current preset was
-// modified.
+// swapping the whole parameter state through its delegate, saves and deletes user presets (their
+// files, names and the favorites' stored text are the UserPresetStore's), filters the catalogue for
+// the browser (PresetQuery) and tracks whether the current preset was modified.
 //
 // Its callers each see a narrow part: the header bar what it shows (PresetDisplay), the browser its
 // query (getBrowserQuery), the editor the catalogue's lists and the loading, saving and deleting.
@@ -126,29 +127,27 @@ public:
     void runPendingSort();
     bool isSortPending() const { return sortPending; }
 
-    // --- user presets ---
+    // --- user presets (their files are the store's) ---
 
     // Writes the current parameter state as a user preset and rescans. The name is the file name
     // without extension; a name that matches an existing user preset (ignoring case) overwrites that
-    // preset's own file. The file is written whole under a temporary name and then moved over the
-    // target; a same-named file in the older folder is removed only after that. Refused for a blank
-    // name, one with "/", "\", control characters or a leading ".", when the user folder cannot be
-    // used or the file cannot be written: the result then says why, in words for the user, and
-    // nothing on disk or in the catalogue has changed. On success the saved preset is current and
-    // displayed and `modified` is clear; nothing is loaded, so the parameters stay as they are.
+    // preset's own file (UserPresetStore::write). Refused for a name UserPresetStore::checkName
+    // refuses, when the user folder cannot be used or the file cannot be written: the result then
+    // says why, in words for the user, and nothing on disk or in the catalogue has changed. On
+    // success the saved preset is current and displayed and `modified` is clear; nothing is loaded,
+    // so the parameters stay as they are.
     juce::Result savePresetAs(juce::String presetName, std::vector<juce::String> presetCategories);
-    // Deletes a user preset's own file when it lies in the user presets folder, removes a same-named
-    // file from the older folder, rescans, clears the current and displayed presets and saves the
+    // Deletes a user preset's own file when it lies in the user presets folder (and a same-named
+    // file in the older folder), rescans, clears the current and displayed presets and saves the
     // favorites. False, and nothing changes, otherwise (a factory preset, a preset only in the
     // older folder, a missing file).
     bool deletePreset(Preset* preset);
 
     // --- favorites ---
 
-    // Hands the favorites text (one "DIRECTORY/PRESET\n" line per favorite) to the delegate.
+    // Hands the favorites text (UserPresetStore::favoritesText) to the delegate.
     void saveFavoritePresets();
-    // Applies a favorites text: clears every favorite, then marks each preset whose directory
-    // name and name match a line (exactly). Lines that are not two "/"-separated tokens are skipped.
+    // Applies a favorites text to the catalogue (UserPresetStore::applyFavorites).
     void retrieveFavoritePresets(juce::String text);
     juce::String getFavoritesText() const;
 
@@ -173,27 +172,16 @@ public:
     void retrieveFactoryPresetsFromBinData();
     void retrieveFactoryPresetsFromResourcesDir();
     void retrievePackInfo(PresetDirectory* directory, juce::XmlDocument* doc);
-    // documents/<maker folder>/<product folder>/sub, created when missing; an empty File when it
-    // cannot be.
-    juce::File getUserDirectory(juce::String sub);
     // The folder of installed factory presets; an empty File when it does not exist.
     virtual juce::File getResourcesDirectory(juce::String sub);
-    // The file in the user presets folder a user preset named `presetName` is saved to, or an empty
-    // File for a refused name or an unusable folder. Nothing is created here.
-    juce::File userPresetFileFor(juce::String presetName);
-    void removeFileFromLegacyLocationIfNeeded(juce::String presetName);
     // The catalogue's preset for a user preset file: the one already made for that file, else a
     // new one. Its categories are read from the file. Null for a file too large or too deeply
     // nested to be read safely (XmlLimits).
     Preset* createUserPresetFromFile(juce::File presetFile, juce::String presetName);
     Preset* retrievePresetFromZipEntry(int index, const juce::String& entryName, PresetDirectory* directory);
+
     // The picture of the "USER" directory.
     juce::Image drawUserImage();
-
-    // Whether a typed name can become a preset file name inside the user presets folder.
-    static bool isValidPresetName(const juce::String& presetName);
-    // Options of the product's per-user settings file (favorites), shared by every instance.
-    static juce::PropertiesFile::Options getSettingsFileOptions(const ProductInfo& productInfo);
 
 private:
     std::atomic<bool> modified{false};      // the current preset changed since it was loaded
@@ -224,6 +212,7 @@ private:
     const char* archiveData = nullptr;
     int archiveSize = 0;
     ProductInfo product;
+    UserPresetStore store; // the user presets' files
 
     void createViews();
     void sortPresetsAfterRetrieving();
@@ -231,6 +220,8 @@ private:
     bool isListed(const Preset* preset) const;
     PresetDirectory* findDirectory(PresetDirectory::DirectoryType type) const;
     Preset* findUserPresetByFile(const juce::File& presetFile) const;
+    // The file name of the listed user preset of that name (ignoring case), or empty.
+    juce::String userFileNameOf(const juce::String& presetName) const;
     Preset* addPreset(std::unique_ptr<Preset> preset);
     PresetDirectory* addDirectory(std::unique_ptr<PresetDirectory> directory);
     juce::String readArchiveEntry(int index);

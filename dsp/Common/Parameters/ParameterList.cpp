@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 
 namespace
 {
+// A parameter table that breaks the list's rules is the product's own programming error, found the
+// first time the list is built (every test builds it): the program stops with the reason rather
+// than throwing out of a host's call into the plug-in.
 [[noreturn]] void stopProgram(const char* message, const std::string& name)
 {
     std::fprintf(stderr, "%s: %s\n", message, name.c_str());
@@ -33,11 +35,15 @@ bool ParameterList::displayModulations()
 
 void ParameterList::store(std::unique_ptr<ParameterBase> entry, std::size_t index)
 {
-    ParameterBase*& slot = parameters.at(index);
+    if (index >= parameters.size())
+    {
+        stopProgram("Parameter index outside the list", entry->name);
+    }
+    ParameterBase*& slot = parameters[index];
     if (slot != nullptr)
     {
         // Two entries with one index would leave one of them unreachable by index.
-        throw std::invalid_argument("parameter slot filled twice: " + entry->name);
+        stopProgram("Parameter slot filled twice", entry->name);
     }
     slot = entry.get();
     owned.push_back(std::move(entry));
@@ -74,7 +80,11 @@ void ParameterList::addUI(unsigned long index, std::string name, int /*size*/)
 
 Parameter* ParameterList::getDSPParameter(int index) const
 {
-    return dynamic_cast<Parameter*>(parameters.at(static_cast<std::size_t>(index)));
+    if (index < 0 || static_cast<std::size_t>(index) >= parameters.size())
+    {
+        return nullptr;
+    }
+    return dynamic_cast<Parameter*>(parameters[static_cast<std::size_t>(index)]);
 }
 
 void ParameterList::prepareParameters()

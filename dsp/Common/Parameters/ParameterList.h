@@ -31,18 +31,18 @@ public:
     virtual bool displayModulations();
 
     // Stores p at the slot of its index and appends it to the engine parameters. An index out of
-    // range throws std::out_of_range and a slot filled twice std::invalid_argument (p is then
-    // destroyed); a name containing ':' stops the program.
+    // range, a slot filled twice or a name containing ':' is a fault in the product's table: the
+    // program stops with the reason.
     void addDSPParameter(std::unique_ptr<Parameter> p);
     // Registers Parameter(index, name, tmpl, defaultValue, 0): engine parameters never have an
     // output slot, so `outputSize` is ignored.
     void addTemplate(unsigned long index, std::string name, ParameterTemplate tmpl, float defaultValue,
                      unsigned long outputSize);
     // Stores an editor-only entry with a one-float output slot at `index` (`size` is ignored;
-    // index errors as for addDSPParameter).
+    // index faults as for addDSPParameter).
     void addUI(unsigned long index, std::string name, int size);
-    // The entry at index (out of range throws std::out_of_range), or null when it is not a
-    // Parameter (an editor-only entry or an empty slot).
+    // The entry at index, or null when there is no Parameter there (an index outside the list, an
+    // editor-only entry or an empty slot).
     Parameter* getDSPParameter(int index) const;
 
     // Block start, audio thread: prepare(rampLength) on every engine parameter that has something

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <stdexcept>
 
 SyncRateParameter::SyncRateParameter(int entryIndex, std::string entryName, float minimum, float maximum,
                                      float defaultVal, ParameterUnit parameterUnit,
@@ -22,12 +21,12 @@ SyncRateParameter::SyncRateParameter(int entryIndex, std::string entryName, Para
 {
 }
 
-float SyncRateParameter::rateAt(float v) const
+std::optional<float> SyncRateParameter::rateAt(float v) const
 {
     const float rounded = std::round(v);
     if (!(rounded >= 0.0f) || rounded >= static_cast<float>(rates.size()))
     {
-        throw std::out_of_range("sync rate index outside the rate table");
+        return std::nullopt;
     }
     const Rate& rate = rates[static_cast<std::size_t>(rounded)];
     return static_cast<float>(rate.first) / static_cast<float>(rate.second);

@@ -3,6 +3,7 @@
 #include "Common/Parameters/Parameter.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,8 @@ public:
                       unsigned long outputSize, std::vector<Rate> rates);
     ~SyncRateParameter() override = default;
 
-    // The rate at roundf(v) as numerator / denominator (an index outside the table throws
-    // std::out_of_range).
-    float rateAt(float v) const;
+    // The rate at roundf(v) as numerator / denominator; none for an index outside the table.
+    std::optional<float> rateAt(float v) const;
 
     std::vector<Rate> rates;
 };
