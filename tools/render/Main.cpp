@@ -102,10 +102,10 @@ void listParameters()
     std::cout << "Parameters (set with --set Name=value, in the units shown):\n";
     for (auto* parameter : table.all())
     {
-        const auto name = ParameterTable::name(*parameter);
         // A momentary button: a render fires kicks at chosen times with --midi instead.
-        if (name == "Trigger")
+        if (ParameterTable::isTrigger(*parameter))
             continue;
+        const auto name = ParameterTable::name(*parameter);
         std::cout << "  " << name.paddedRight(' ', 21) << " "
                   << (ParameterTable::text(*parameter, parameter->min) + " ... " +
                       ParameterTable::text(*parameter, parameter->max))

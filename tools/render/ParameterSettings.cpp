@@ -10,6 +10,19 @@ namespace BrimvaleRender
 
 ParameterTable::ParameterTable() : list(std::make_unique<KorvenBrimvaleParameterList>()) {}
 
+Parameter& ParameterTable::at(Brimvale::ParameterIndex index) const
+{
+    // The engine's table fills every engine index: a null here is a fault in that table.
+    Parameter* parameter = list->getDSPParameter(static_cast<int>(index));
+    jassert(parameter != nullptr);
+    return *parameter;
+}
+
+bool ParameterTable::isTrigger(const Parameter& parameter)
+{
+    return parameter.index == static_cast<int>(Brimvale::Trigger);
+}
+
 Parameter* ParameterTable::find(const juce::String& wanted) const
 {
     for (auto* parameter : list->dspParameters)
@@ -67,11 +80,9 @@ float ParameterSettings::valueOf(const Parameter& parameter) const
     return found != values.end() ? found->second : parameter.defaultValue;
 }
 
-float ParameterSettings::valueOf(const juce::String& name) const
+float ParameterSettings::valueOf(Brimvale::ParameterIndex index) const
 {
-    if (auto* parameter = table.find(name))
-        return valueOf(*parameter);
-    return 0.0f;
+    return valueOf(table.at(index));
 }
 
 bool ParameterSettings::isSet(const Parameter& parameter) const

@@ -20,6 +20,12 @@ public:
 
     // The engine parameter of that name (ignoring case), or null.
     Parameter* find(const juce::String& name) const;
+    // The engine parameter at a place of the engine's table.
+    Parameter& at(Brimvale::ParameterIndex index) const;
+    // Its name, as hosts, presets and --set know it.
+    juce::String nameOf(Brimvale::ParameterIndex index) const { return name(at(index)); }
+    // Trigger is a momentary button: never set by a render, a preset or the list of parameters.
+    static bool isTrigger(const Parameter& parameter);
     const std::vector<Parameter*>& all() const { return list->dspParameters; }
     ParameterList* parameterList() const { return list.get(); }
 
@@ -44,7 +50,7 @@ public:
     void set(Parameter& parameter, double value, const juce::String& source, juce::StringArray& warnings);
     // The value a parameter gets: set, or else its default.
     float valueOf(const Parameter& parameter) const;
-    float valueOf(const juce::String& name) const;
+    float valueOf(Brimvale::ParameterIndex index) const;
     bool isSet(const Parameter& parameter) const;
 
     // Every set value, in the host's parameter order.

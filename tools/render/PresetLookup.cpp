@@ -173,7 +173,7 @@ bool applyPreset(const FoundPreset& preset, const ParameterTable& table, Paramet
     for (const auto& child : state)
     {
         auto* parameter = table.find(child.getProperty(idProperty).toString());
-        if (parameter == nullptr || ParameterTable::name(*parameter) == "Trigger")
+        if (parameter == nullptr || ParameterTable::isTrigger(*parameter))
             continue;
         const auto value = child.getProperty(valueProperty);
         // The parser leaves preset values as text; the plug-in's store reads them as numbers.

@@ -74,10 +74,10 @@ juce::String quoted(const juce::String& text)
 // kick). The plug-in's own defaults stay as they are, and a --set of the same parameter wins.
 struct DemoSetting
 {
-    const char* name;
+    Brimvale::ParameterIndex parameter;
     double value;
 };
-constexpr DemoSetting kDemoSettings[] = {{"KickVolume", -3.0}};
+constexpr DemoSetting kDemoSettings[] = {{Brimvale::KickVolume, -3.0}};
 
 // --- building a job ---
 
@@ -150,10 +150,9 @@ juce::String resolveParameters(RenderJob& job)
     {
         for (const auto& setting : kDemoSettings)
         {
-            auto* parameter = job.table->find(setting.name);
-            jassert(parameter != nullptr);
-            job.settings->set(*parameter, setting.value, "the demo", job.warnings);
-            demoNames.add(ParameterTable::name(*parameter));
+            auto& parameter = job.table->at(setting.parameter);
+            job.settings->set(parameter, setting.value, "the demo", job.warnings);
+            demoNames.add(ParameterTable::name(parameter));
         }
     }
 
@@ -163,9 +162,12 @@ juce::String resolveParameters(RenderJob& job)
         if (parameter == nullptr)
             return "unknown parameter " + quoted(name) + " in --set (see --list-parameters)";
         const auto canonical = ParameterTable::name(*parameter);
-        if (canonical == "Trigger")
-            return "--set Trigger: Trigger is a momentary button; fire kicks at chosen times with --midi and "
-                   "--set MidiNotes=1";
+        if (ParameterTable::isTrigger(*parameter))
+        {
+            return "--set " + canonical + ": " + canonical +
+                   " is a momentary button; fire kicks at chosen times with --midi and --set " +
+                   job.table->nameOf(Brimvale::MidiNotes) + "=1";
+        }
         const auto value = parseNumber(valueText);
         if (!value)
             return "--set " + canonical + ": " + quoted(valueText) + " is not a number (give the value in " +
@@ -230,9 +232,12 @@ juce::String readMidi(RenderJob& job)
     std::stable_sort(job.midiEvents.begin(), job.midiEvents.end(),
                      [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.sample < b.sample; });
 
-    if (job.midiNoteOns > 0 && job.settings->valueOf("MidiNotes") < 0.5f)
-        job.warnings.add(
-            "--midi: MidiNotes is off, so the file's notes fire no kick (add --set MidiNotes=1)");
+    if (job.midiNoteOns > 0 && job.settings->valueOf(Brimvale::MidiNotes) < 0.5f)
+    {
+        const auto midiNotes = job.table->nameOf(Brimvale::MidiNotes);
+        job.warnings.add("--midi: " + midiNotes + " is off, so the file's notes fire no kick (add --set " +
+                         midiNotes + "=1)");
+    }
     if (job.midiEventsPastEnd > 0)
         job.warnings.add("--midi: " + juce::String(job.midiEventsPastEnd) +
                          " events lie past the end of the render and are left out");
@@ -511,21 +516,23 @@ juce::String openInstance(const RenderJob& job, Instance& instance,
 // and switches, with a kick whose every hit shows as a rise of its level.
 std::vector<std::pair<Parameter*, float>> probeValues(const RenderJob& job)
 {
-    const std::map<juce::String, float> overrides = {
-        {"KickWaveform", 0.0f}, {"KickHardness", 0.0f}, {"KickImpact", -36.0f},
-        {"KickBody", -18.0f},   {"KickPunch", 0.0f},    {"KickPunchDecay", 20.0f},
-        {"KickTune", 100.0f},   {"KickDecay", 200.0f},  {"KickVolume", 0.0f},
+    using namespace Brimvale;
+    const std::map<int, float> overrides = {
+        {KickWaveform, 0.0f}, {KickHardness, 0.0f}, {KickImpact, -36.0f},
+        {KickBody, -18.0f},   {KickPunch, 0.0f},    {KickPunchDecay, 20.0f},
+        {KickTune, 100.0f},   {KickDecay, 200.0f},  {KickVolume, 0.0f},
     };
     std::vector<std::pair<Parameter*, float>> values;
     for (auto* parameter : job.table->all())
     {
-        const auto name = ParameterTable::name(*parameter);
         float value = job.settings->valueOf(*parameter);
-        if (auto o = overrides.find(name); o != overrides.end())
+        const bool isStep =
+            parameter->index >= static_cast<int>(Step01) && parameter->index <= static_cast<int>(Step16);
+        if (auto o = overrides.find(parameter->index); o != overrides.end())
             value = o->second;
-        else if (name.startsWith("Step") && name.substring(4).containsOnly("0123456789") && value > 0.0f)
+        else if (isStep && value > 0.0f)
             value = parameter->max; // any step that fires, at full velocity
-        if (name != "Trigger")
+        if (!ParameterTable::isTrigger(*parameter))
             values.emplace_back(parameter, value);
     }
     return values;
@@ -609,137 +616,191 @@ BuildResult buildJob(const RenderOptions& options, juce::AudioFormatManager& for
     return result;
 }
 
-RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
+namespace
 {
-    RenderOutcome outcome;
-    const auto fail = [&outcome](int code, const juce::String& message)
-    {
-        outcome.ok = false;
-        outcome.exitCode = code;
-        outcome.error = message;
-        return std::move(outcome);
-    };
 
-    const auto& o = job.options;
-    const int blockSize = o.blockSize;
-
-    // --- load and prepare the plug-in, and the kick-counting probe ---
-    const auto loadStart = juce::Time::getHighResolutionTicks();
-    RenderPlayHead playHead(job.sampleRate, o.bpm, o.timeSignatureNumerator, o.timeSignatureDenominator,
-                            o.startQuarterNotes);
+// The plug-in under test and, when kicks are counted, the probe: a second instance playing the
+// same pattern and MIDI with a kick whose every hit shows as a rise of its level (see probeValues).
+struct HostedInstances
+{
     Instance main;
-    if (auto error = openInstance(job, main, job.settings->setValues(), playHead, outcome.pluginDescription);
-        error.isNotEmpty())
-        return fail(1, error);
-    if (main.dualMono)
-        outcome.warnings.add(
-            "this plug-in runs in stereo only: the mono input is fed to both channels and the "
-            "left channel written");
-    outcome.mainChannels = main.mainChannels;
-    outcome.kickChannels = main.kickChannels;
-
     Instance probe;
     std::unique_ptr<KickCounter> kickCounter;
-    if (job.countKicks)
+
+    // Loads, lays out and prepares both. Returns an error message, or an empty string.
+    juce::String open(const RenderJob& job, juce::AudioPlayHead& playHead, RenderOutcome& outcome)
     {
-        juce::String ignored;
-        if (auto error = openInstance(job, probe, probeValues(job), playHead, ignored); error.isNotEmpty())
-            return fail(1, error);
-        if (probe.kickChannels > 0)
-            kickCounter = std::make_unique<KickCounter>(job.sampleRate);
+        if (auto error =
+                openInstance(job, main, job.settings->setValues(), playHead, outcome.pluginDescription);
+            error.isNotEmpty())
+            return error;
+        if (main.dualMono)
+            outcome.warnings.add(
+                "this plug-in runs in stereo only: the mono input is fed to both channels and the "
+                "left channel written");
+        outcome.mainChannels = main.mainChannels;
+        outcome.kickChannels = main.kickChannels;
+
+        if (job.countKicks)
+        {
+            juce::String ignored;
+            if (auto error = openInstance(job, probe, probeValues(job), playHead, ignored);
+                error.isNotEmpty())
+                return error;
+            if (probe.kickChannels > 0)
+                kickCounter = std::make_unique<KickCounter>(job.sampleRate);
+        }
+        return {};
     }
 
     // Parameter changes reach a hosted plug-in with its next block and then glide for a few
     // milliseconds. Like a DAW whose transport is still stopped when a project has loaded, run
     // silent blocks with the transport stopped until they have settled, so the first rendered
     // sample already has every setting, and no kick or ducking comes of it.
-    const auto preRoll = static_cast<int64_t>(std::ceil(0.1 * job.sampleRate));
-    playHead.moveTo(0, false);
-    for (auto* instance : {&main, &probe})
+    void settle(const RenderJob& job, RenderPlayHead& playHead)
     {
-        for (int64_t done = 0; instance->plugin != nullptr && done < preRoll; done += blockSize)
+        const auto preRoll = static_cast<int64_t>(std::ceil(0.1 * job.sampleRate));
+        playHead.moveTo(0, false);
+        for (auto* instance : {&main, &probe})
         {
-            instance->buffer.clear();
-            instance->midi.clear();
-            instance->plugin->processBlock(instance->buffer, instance->midi);
+            for (int64_t done = 0; instance->plugin != nullptr && done < preRoll;
+                 done += job.options.blockSize)
+            {
+                instance->buffer.clear();
+                instance->midi.clear();
+                instance->plugin->processBlock(instance->buffer, instance->midi);
+            }
         }
     }
-    outcome.loadSeconds = secondsSince(loadStart);
 
-    // --- outputs, opened as temporary files beside their targets ---
-    juce::String error;
-    OutputFile mainFile(o.out, job.sampleRate, outcome.mainChannels, error);
-    if (!mainFile.isOpen())
-        return fail(1, error);
-    std::unique_ptr<OutputFile> kickFile;
-    if (o.kickOut != juce::File())
+    void release()
     {
-        if (outcome.kickChannels == 0)
-            return fail(1, "the plug-in has no second output to write to " +
-                               quoted(o.kickOut.getFullPathName()));
-        kickFile = std::make_unique<OutputFile>(o.kickOut, job.sampleRate, outcome.kickChannels, error);
-        if (!kickFile->isOpen())
-            return fail(1, error);
+        for (auto* instance : {&main, &probe})
+        {
+            if (instance->plugin != nullptr)
+            {
+                instance->plugin->setPlayHead(nullptr);
+                instance->plugin->releaseResources();
+                instance->plugin.reset();
+            }
+        }
+    }
+};
+
+// The files a render writes, opened as temporary files beside their targets: the main output and,
+// when asked for, Output 2.
+struct OutputFiles
+{
+    std::unique_ptr<OutputFile> main;
+    std::unique_ptr<OutputFile> kick;
+
+    // Returns an error message, or an empty string.
+    juce::String open(const RenderJob& job, const RenderOutcome& outcome)
+    {
+        const auto& o = job.options;
+        juce::String error;
+        main = std::make_unique<OutputFile>(o.out, job.sampleRate, outcome.mainChannels, error);
+        if (!main->isOpen())
+            return error;
+        if (o.kickOut != juce::File())
+        {
+            if (outcome.kickChannels == 0)
+                return "the plug-in has no second output to write to " + quoted(o.kickOut.getFullPathName());
+            kick = std::make_unique<OutputFile>(o.kickOut, job.sampleRate, outcome.kickChannels, error);
+            if (!kick->isOpen())
+                return error;
+        }
+        return {};
     }
 
-    RenderAnalysis::Settings analysisSettings;
-    analysisSettings.sampleRate = job.sampleRate;
-    analysisSettings.totalSamples = job.totalSamples;
-    analysisSettings.plotColumns = o.plot != juce::File() ? plotAreaWidth(o.plotWidth) : 0;
-    analysisSettings.kickInMainOutput = job.settings->valueOf("GhostMode") < 0.5f;
-    analysisSettings.hasKickOutput = outcome.kickChannels > 0;
-    analysisSettings.makeUpDb = job.settings->valueOf("CompressorMakeUp");
-    outcome.analysis = std::make_unique<RenderAnalysis>(analysisSettings);
+    // Moves the files into place and lists them in the outcome. Returns an error message, or an
+    // empty string.
+    juce::String finish(const RenderJob& job, RenderOutcome& outcome)
+    {
+        const auto& o = job.options;
+        if (!main->finish())
+            return "cannot write " + quoted(o.out.getFullPathName());
+        outcome.written.add(o.out.getFullPathName() + "  (main output, 24-bit WAV)");
+        if (kick != nullptr)
+        {
+            if (!kick->finish())
+                return "cannot write " + quoted(o.kickOut.getFullPathName());
+            outcome.written.add(o.kickOut.getFullPathName() + "  (Output 2: the kick, 24-bit WAV)");
+        }
+        return {};
+    }
+};
 
-    std::unique_ptr<DemoSource> demo;
-    if (job.reader == nullptr)
-        demo = std::make_unique<DemoSource>(job.sampleRate, o.bpm, o.timeSignatureNumerator,
-                                            o.timeSignatureDenominator);
+std::unique_ptr<RenderAnalysis> makeAnalysis(const RenderJob& job, const RenderOutcome& outcome)
+{
+    RenderAnalysis::Settings settings;
+    settings.sampleRate = job.sampleRate;
+    settings.totalSamples = job.totalSamples;
+    settings.plotColumns = job.options.plot != juce::File() ? plotAreaWidth(job.options.plotWidth) : 0;
+    settings.kickInMainOutput = job.settings->valueOf(Brimvale::GhostMode) < 0.5f;
+    settings.hasKickOutput = outcome.kickChannels > 0;
+    settings.makeUpDb = job.settings->valueOf(Brimvale::CompressorMakeUp);
+    return std::make_unique<RenderAnalysis>(settings);
+}
 
-    const int inputChannels = job.channels;
-    juce::AudioBuffer<float> input(std::max(2, inputChannels), blockSize);
-    juce::AudioBuffer<float> silence(std::max(2, inputChannels), blockSize);
-    silence.clear();
-    std::vector<const float*> inputPointers(static_cast<size_t>(inputChannels));
-    std::vector<const float*> mainPointers(static_cast<size_t>(outcome.mainChannels));
-    std::vector<const float*> kickPointers(static_cast<size_t>(std::max(1, outcome.kickChannels)));
+// The render itself, block by block: the input (the file or the demo) and the MIDI go to the
+// plug-in, its outputs to the writer's queue, and the same MIDI at full velocity to the probe.
+class BlockLoop
+{
+public:
+    BlockLoop(const RenderJob& renderJob, RenderPlayHead& transport, HostedInstances& instances)
+        : job(renderJob), playHead(transport), main(instances.main), probe(instances.probe),
+          kickCounter(instances.kickCounter.get()), inputChannels(job.channels),
+          input(std::max(2, inputChannels), job.options.blockSize),
+          silence(std::max(2, inputChannels), job.options.blockSize),
+          inputPointers(static_cast<size_t>(inputChannels)),
+          mainPointers(static_cast<size_t>(main.mainChannels)),
+          kickPointers(static_cast<size_t>(std::max(1, main.kickChannels)))
+    {
+        silence.clear();
+        if (job.reader == nullptr)
+            demo = std::make_unique<DemoSource>(job.sampleRate, job.options.bpm,
+                                                job.options.timeSignatureNumerator,
+                                                job.options.timeSignatureDenominator);
+    }
 
+    // Runs every block; false when the queue's writer failed. The probe runs a little past the end,
+    // so that a hit on the last samples shows its rise.
+    bool run(BlockQueue& queue, const ProgressFunction& progress)
+    {
+        const int64_t probeEnd =
+            job.totalSamples + (kickCounter != nullptr ? static_cast<int64_t>(0.02 * job.sampleRate) : 0);
+        for (int64_t position = 0; position < probeEnd; position += job.options.blockSize)
+        {
+            const bool rendering = position < job.totalSamples;
+            const int n = static_cast<int>(std::min<int64_t>(
+                job.options.blockSize, (rendering ? job.totalSamples : probeEnd) - position));
+            queueMidi(rendering, position, n);
+            playHead.moveTo(position, true);
+            if (rendering && !renderBlock(queue, position, n))
+                return false;
+            if (kickCounter != nullptr)
+                probeBlock(position, n);
+            if (progress && rendering)
+                reportProgress(progress, position + n);
+        }
+        return true;
+    }
+
+    int64_t processTicks = 0;
+    int64_t probeTicks = 0;
+
+private:
     // The probe only has to fire where the render does: every note-on at full velocity.
-    const auto probeMessage = [](const juce::MidiMessage& message)
+    static juce::MidiMessage probeMessage(const juce::MidiMessage& message)
     {
         return message.isNoteOn() ? juce::MidiMessage::noteOn(message.getChannel(), message.getNoteNumber(),
                                                               static_cast<juce::uint8>(127))
                                   : message;
-    };
+    }
 
-    // --- the render ---
-    // Every rendered block is measured and written on the queue's thread, while the plug-in goes on
-    // with the next one; the analysis and the files belong to that thread until finish().
-    const juce::String writeFailed = "writing the output failed (is the disk full?)";
-    const int mainChannels = outcome.mainChannels;
-    const int kickChannels = outcome.kickChannels;
-    auto* analysis = outcome.analysis.get();
-    BlockQueue tail(
-        inputChannels, mainChannels, kickChannels, blockSize,
-        [&](const BlockChannels& block, int n)
-        {
-            analysis->add(block.input, inputChannels, block.main, mainChannels, block.kick, kickChannels, n);
-            return mainFile.write(block.main, n) && (kickFile == nullptr || kickFile->write(block.kick, n));
-        });
-    const auto renderStart = juce::Time::getHighResolutionTicks();
-    int64_t processTicks = 0;
-    int64_t probeTicks = 0;
-    size_t nextEvent = 0;
-    double lastReported = -1.0;
-    // The probe runs a little past the end, so that a hit on the last samples shows its rise.
-    const int64_t probeEnd =
-        job.totalSamples + (kickCounter != nullptr ? static_cast<int64_t>(0.02 * job.sampleRate) : 0);
-
-    for (int64_t position = 0; position < probeEnd; position += blockSize)
+    void queueMidi(bool rendering, int64_t position, int n)
     {
-        const bool rendering = position < job.totalSamples;
-        const int n = static_cast<int>(
-            std::min<int64_t>(blockSize, (rendering ? job.totalSamples : probeEnd) - position));
         main.midi.clear();
         probe.midi.clear();
         while (rendering && nextEvent < job.midiEvents.size() &&
@@ -750,140 +811,193 @@ RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
             main.midi.addEvent(event.message, offset);
             probe.midi.addEvent(probeMessage(event.message), offset);
         }
-        playHead.moveTo(position, true);
+    }
 
-        if (rendering)
+    bool renderBlock(BlockQueue& queue, int64_t position, int n)
+    {
+        input.clear();
+        if (demo != nullptr)
         {
-            input.clear();
-            if (demo != nullptr)
-            {
-                demo->render(input.getWritePointer(0), input.getWritePointer(1), position, n);
-            }
-            else if (position < job.inputSamples)
-            {
-                const int available = static_cast<int>(std::min<int64_t>(n, job.inputSamples - position));
-                job.reader->read(&input, 0, available, position, true, true);
-            }
-
-            main.setInput(input, inputChannels, n);
-            const auto before = juce::Time::getHighResolutionTicks();
-            main.plugin->processBlock(main.buffer, main.midi);
-            processTicks += juce::Time::getHighResolutionTicks() - before;
-
-            for (int c = 0; c < inputChannels; ++c)
-                inputPointers[static_cast<size_t>(c)] = input.getReadPointer(c);
-            for (int c = 0; c < outcome.mainChannels; ++c)
-                mainPointers[static_cast<size_t>(c)] = main.mainOutput(c);
-            for (int c = 0; c < outcome.kickChannels; ++c)
-                kickPointers[static_cast<size_t>(c)] = main.kickOutput(c);
-
-            if (!tail.push({inputPointers.data(), mainPointers.data(), kickPointers.data()}, n))
-            {
-                tail.finish(); // the consumer lets go of the outcome's analysis
-                return fail(1, writeFailed);
-            }
+            demo->render(input.getWritePointer(0), input.getWritePointer(1), position, n);
+        }
+        else if (position < job.inputSamples)
+        {
+            const int available = static_cast<int>(std::min<int64_t>(n, job.inputSamples - position));
+            job.reader->read(&input, 0, available, position, true, true);
         }
 
-        if (kickCounter != nullptr)
-        {
-            probe.setInput(silence, inputChannels, n);
-            const auto before = juce::Time::getHighResolutionTicks();
-            probe.plugin->processBlock(probe.buffer, probe.midi);
-            probeTicks += juce::Time::getHighResolutionTicks() - before;
-            kickCounter->add(probe.kickOutput(0), position, n);
-        }
+        main.setInput(input, inputChannels, n);
+        const auto before = juce::Time::getHighResolutionTicks();
+        main.plugin->processBlock(main.buffer, main.midi);
+        processTicks += juce::Time::getHighResolutionTicks() - before;
 
-        if (progress && rendering)
+        for (int c = 0; c < inputChannels; ++c)
+            inputPointers[static_cast<size_t>(c)] = input.getReadPointer(c);
+        for (int c = 0; c < main.mainChannels; ++c)
+            mainPointers[static_cast<size_t>(c)] = main.mainOutput(c);
+        for (int c = 0; c < main.kickChannels; ++c)
+            kickPointers[static_cast<size_t>(c)] = main.kickOutput(c);
+        return queue.push({inputPointers.data(), mainPointers.data(), kickPointers.data()}, n);
+    }
+
+    void probeBlock(int64_t position, int n)
+    {
+        probe.setInput(silence, inputChannels, n);
+        const auto before = juce::Time::getHighResolutionTicks();
+        probe.plugin->processBlock(probe.buffer, probe.midi);
+        probeTicks += juce::Time::getHighResolutionTicks() - before;
+        kickCounter->add(probe.kickOutput(0), position, n);
+    }
+
+    void reportProgress(const ProgressFunction& progress, int64_t done)
+    {
+        const double fraction = static_cast<double>(done) / static_cast<double>(job.totalSamples);
+        if (fraction - lastReported >= 0.005 || done == job.totalSamples)
         {
-            const double fraction = static_cast<double>(position + n) / static_cast<double>(job.totalSamples);
-            if (fraction - lastReported >= 0.005 || position + n == job.totalSamples)
-            {
-                progress(fraction);
-                lastReported = fraction;
-            }
+            progress(fraction);
+            lastReported = fraction;
         }
     }
-    // The last blocks are still being written: that is part of the render's time.
-    const bool allWritten = tail.finish();
+
+    const RenderJob& job;
+    RenderPlayHead& playHead;
+    Instance& main;
+    Instance& probe;
+    KickCounter* kickCounter;
+    std::unique_ptr<DemoSource> demo;
+    const int inputChannels;
+    juce::AudioBuffer<float> input;
+    juce::AudioBuffer<float> silence;
+    std::vector<const float*> inputPointers;
+    std::vector<const float*> mainPointers;
+    std::vector<const float*> kickPointers;
+    size_t nextEvent = 0;
+    double lastReported = -1.0;
+};
+
+// Draws the picture of the render into the --plot file. Returns an error message, or an empty string.
+juce::String writePlot(const RenderJob& job, RenderOutcome& outcome)
+{
+    const auto& o = job.options;
+    PlotDescription description;
+    description.width = o.plotWidth;
+    description.height = o.plotHeight;
+    description.sampleRate = job.sampleRate;
+    description.totalSamples = job.totalSamples;
+    description.bpm = o.bpm;
+    description.timeSignatureNumerator = o.timeSignatureNumerator;
+    description.timeSignatureDenominator = o.timeSignatureDenominator;
+    description.startQuarterNotes = o.startQuarterNotes;
+    description.title = "KORVEN Brimvale  |  " +
+                        (job.reader != nullptr ? o.input.getFileName() : juce::String("built-in demo")) +
+                        "  |  preset " + job.presetDescription.upToFirstOccurrenceOf(" (", false, false);
+    juce::String subtitle;
+    subtitle << juce::String(o.bpm, 2).trimCharactersAtEnd("0").trimCharactersAtEnd(".") << " BPM  "
+             << o.timeSignatureNumerator << "/" << o.timeSignatureDenominator << "  |  bars from "
+             << juce::String(o.startQuarterNotes / job.quarterNotesPerBar() + 1.0, 2)
+                    .trimCharactersAtEnd("0")
+                    .trimCharactersAtEnd(".")
+             << "  |  ducking: (main - kick) / input, make-up excluded";
+    description.subtitle = subtitle;
+
+    description.kickOnsets = outcome.kickOnsets;
+    const auto image = drawPlot(description, outcome.analysis->columns());
+    juce::TemporaryFile temporary(o.plot, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+    {
+        juce::FileOutputStream stream(temporary.getFile());
+        juce::PNGImageFormat png;
+        written = !stream.failedToOpen() && png.writeImageToStream(image, stream);
+        stream.flush();
+        written = written && stream.getStatus().wasOk();
+    }
+    if (!written || !temporary.overwriteTargetFileWithTemporary())
+        return "cannot write " + quoted(o.plot.getFullPathName());
+    outcome.written.add(o.plot.getFullPathName() + "  (plot, " + juce::String(o.plotWidth) + "x" +
+                        juce::String(o.plotHeight) + " PNG)");
+    return {};
+}
+
+} // namespace
+
+RenderOutcome render(RenderJob& job, const ProgressFunction& progress)
+{
+    RenderOutcome outcome;
+    const auto fail = [&outcome](const juce::String& message)
+    {
+        outcome.ok = false;
+        outcome.exitCode = 1;
+        outcome.error = message;
+        return std::move(outcome);
+    };
+    const auto& o = job.options;
+
+    // Load and prepare the plug-in and the probe.
+    const auto loadStart = juce::Time::getHighResolutionTicks();
+    RenderPlayHead playHead(job.sampleRate, o.bpm, o.timeSignatureNumerator, o.timeSignatureDenominator,
+                            o.startQuarterNotes);
+    HostedInstances instances;
+    if (auto error = instances.open(job, playHead, outcome); error.isNotEmpty())
+        return fail(error);
+    instances.settle(job, playHead);
+    outcome.loadSeconds = secondsSince(loadStart);
+
+    OutputFiles files;
+    if (auto error = files.open(job, outcome); error.isNotEmpty())
+        return fail(error);
+    outcome.analysis = makeAnalysis(job, outcome);
+
+    // Every rendered block is measured and written on the queue's thread, while the plug-in goes on
+    // with the next one; the analysis and the files belong to that thread until finish().
+    const juce::String writeFailed = "writing the output failed (is the disk full?)";
+    const int inputChannels = job.channels;
+    const int mainChannels = outcome.mainChannels;
+    const int kickChannels = outcome.kickChannels;
+    auto* analysis = outcome.analysis.get();
+    BlockQueue queue(inputChannels, mainChannels, kickChannels, o.blockSize,
+                     [&](const BlockChannels& block, int n)
+                     {
+                         analysis->add(block.input, inputChannels, block.main, mainChannels, block.kick,
+                                       kickChannels, n);
+                         return files.main->write(block.main, n) &&
+                                (files.kick == nullptr || files.kick->write(block.kick, n));
+                     });
+    BlockLoop blocks(job, playHead, instances);
+    const auto renderStart = juce::Time::getHighResolutionTicks();
+    const bool allPushed = blocks.run(queue, progress);
+    // The last blocks are still being written: that is part of the render's time. Finishing also
+    // makes the writer let go of the outcome's analysis.
+    const bool allWritten = queue.finish();
+    if (!allPushed)
+        return fail(writeFailed);
     outcome.renderSeconds = secondsSince(renderStart);
     if (!allWritten)
-        return fail(1, writeFailed);
-    outcome.processSeconds = juce::Time::highResolutionTicksToSeconds(processTicks);
-    outcome.probeSeconds = juce::Time::highResolutionTicksToSeconds(probeTicks);
-    if (kickCounter != nullptr)
+        return fail(writeFailed);
+    outcome.processSeconds = juce::Time::highResolutionTicksToSeconds(blocks.processTicks);
+    outcome.probeSeconds = juce::Time::highResolutionTicksToSeconds(blocks.probeTicks);
+    if (instances.kickCounter != nullptr)
     {
-        kickCounter->finish(job.totalSamples);
-        outcome.kickOnsets = kickCounter->onsets();
+        instances.kickCounter->finish(job.totalSamples);
+        outcome.kickOnsets = instances.kickCounter->onsets();
         outcome.kicksCounted = true;
     }
+    instances.release();
 
-    for (auto* instance : {&main, &probe})
-    {
-        if (instance->plugin != nullptr)
-        {
-            instance->plugin->setPlayHead(nullptr);
-            instance->plugin->releaseResources();
-            instance->plugin.reset();
-        }
-    }
-
-    // --- move the files into place and draw the picture ---
     const auto finishStart = juce::Time::getHighResolutionTicks();
-    if (!mainFile.finish())
-        return fail(1, "cannot write " + quoted(o.out.getFullPathName()));
-    outcome.written.add(o.out.getFullPathName() + "  (main output, 24-bit WAV)");
-    if (kickFile != nullptr)
-    {
-        if (!kickFile->finish())
-            return fail(1, "cannot write " + quoted(o.kickOut.getFullPathName()));
-        outcome.written.add(o.kickOut.getFullPathName() + "  (Output 2: the kick, 24-bit WAV)");
-    }
-
+    if (auto error = files.finish(job, outcome); error.isNotEmpty())
+        return fail(error);
     if (o.plot != juce::File())
     {
-        PlotDescription description;
-        description.width = o.plotWidth;
-        description.height = o.plotHeight;
-        description.sampleRate = job.sampleRate;
-        description.totalSamples = job.totalSamples;
-        description.bpm = o.bpm;
-        description.timeSignatureNumerator = o.timeSignatureNumerator;
-        description.timeSignatureDenominator = o.timeSignatureDenominator;
-        description.startQuarterNotes = o.startQuarterNotes;
-        description.title = "KORVEN Brimvale  |  " +
-                            (job.reader != nullptr ? o.input.getFileName() : juce::String("built-in demo")) +
-                            "  |  preset " + job.presetDescription.upToFirstOccurrenceOf(" (", false, false);
-        juce::String subtitle;
-        subtitle << juce::String(o.bpm, 2).trimCharactersAtEnd("0").trimCharactersAtEnd(".") << " BPM  "
-                 << o.timeSignatureNumerator << "/" << o.timeSignatureDenominator << "  |  bars from "
-                 << juce::String(o.startQuarterNotes / job.quarterNotesPerBar() + 1.0, 2)
-                        .trimCharactersAtEnd("0")
-                        .trimCharactersAtEnd(".")
-                 << "  |  ducking: (main - kick) / input, make-up excluded";
-        description.subtitle = subtitle;
-
-        description.kickOnsets = outcome.kickOnsets;
-        const auto image = drawPlot(description, outcome.analysis->columns());
-        juce::TemporaryFile temporary(o.plot, juce::TemporaryFile::useHiddenFile);
-        bool written = false;
-        {
-            juce::FileOutputStream stream(temporary.getFile());
-            juce::PNGImageFormat png;
-            written = !stream.failedToOpen() && png.writeImageToStream(image, stream);
-            stream.flush();
-            written = written && stream.getStatus().wasOk();
-        }
-        if (!written || !temporary.overwriteTargetFileWithTemporary())
-            return fail(1, "cannot write " + quoted(o.plot.getFullPathName()));
-        outcome.written.add(o.plot.getFullPathName() + "  (plot, " + juce::String(o.plotWidth) + "x" +
-                            juce::String(o.plotHeight) + " PNG)");
+        if (auto error = writePlot(job, outcome); error.isNotEmpty())
+            return fail(error);
     }
     outcome.finishSeconds = secondsSince(finishStart);
 
     if (outcome.analysis->output.peak > 1.0f)
         outcome.warnings.add(
             "the main output peaks at +" + juce::String(outcome.analysis->output.peakDb(), 1) +
-            " dBFS and is clipped in the 24-bit file (lower KickVolume or CompressorMakeUp)");
+            " dBFS and is clipped in the 24-bit file (lower " + job.table->nameOf(Brimvale::KickVolume) +
+            " or " + job.table->nameOf(Brimvale::CompressorMakeUp) + ")");
 
     outcome.ok = true;
     return outcome;
