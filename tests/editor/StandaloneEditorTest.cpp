@@ -72,6 +72,8 @@ TEST(StandaloneEditor, PlayTapAndSourceDriveTheTransportAndTheSettingsPersist)
         auto* play = findChild<juce::TextButton>(bar);
         ASSERT_NE(play, nullptr);
         ASSERT_EQ(play->getButtonText(), "Play");
+        // Standing, the bar looks for a start less often than it follows a playing position.
+        EXPECT_EQ(bar.getRefreshRate(), TransportBar::kStillRefreshHz);
 
         // Taps half a second apart: 120 BPM; then a pause and faster taps: 150 BPM.
         for (const double at : {1.0, 1.5, 2.0, 2.5})
@@ -92,6 +94,13 @@ TEST(StandaloneEditor, PlayTapAndSourceDriveTheTransportAndTheSettingsPersist)
             processor->processBlock(buffer, midi);
         bar.refresh();
         EXPECT_EQ(bar.positionText(), "1 . 2");
+        EXPECT_EQ(bar.getRefreshRate(), TransportBar::kPlayingRefreshHz);
+        play->triggerClick();
+        uitest::pumpMessages();
+        processor->processBlock(buffer, midi); // the bar shows what the audio thread last played
+        bar.refresh();
+        EXPECT_FALSE(transport->getInternal().isPlaying());
+        EXPECT_EQ(bar.getRefreshRate(), TransportBar::kStillRefreshHz);
 
         auto* beats = findChild<juce::ComboBox>(bar);
         ASSERT_NE(beats, nullptr);

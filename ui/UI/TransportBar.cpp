@@ -74,7 +74,6 @@ TransportBar::TransportBar(StandaloneTransport& transportToControl,
         addAndMakeVisible(child);
     applySource();
     refresh();
-    startTimerHz(30);
 }
 
 TransportBar::~TransportBar()
@@ -134,6 +133,10 @@ void TransportBar::refresh()
     }
     else if (playButton.getToggleState() != transport.getInternal().isPlaying())
         playButton.setToggleState(transport.getInternal().isPlaying(), juce::dontSendNotification);
+
+    const int hz = playing ? kPlayingRefreshHz : kStillRefreshHz;
+    if (getTimerInterval() != 1000 / hz)
+        startTimerHz(hz);
 }
 
 void TransportBar::paint(juce::Graphics& g)

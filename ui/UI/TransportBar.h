@@ -31,8 +31,14 @@ public:
     // A tap at `seconds` on a steady clock (the Tap button uses the high-resolution counter).
     void tap(double seconds);
 
-    // Shows the transport's state now (the timer does this 30 times a second).
+    // Shows the transport's state now. The timer does this 30 times a second while the transport
+    // plays, and 10 times a second while it stands: often enough to show a start (the Play button's
+    // or the MIDI clock's) at once, without waking an idle window 30 times a second.
     void refresh();
+    static constexpr int kPlayingRefreshHz = 30;
+    static constexpr int kStillRefreshHz = 10;
+    // How many times a second the timer looks now.
+    int getRefreshRate() const { return 1000 / getTimerInterval(); }
 
     // The text of the bar/beat display, e.g. "5 . 1" (bar 5, beat 1).
     juce::String positionText() const { return position.getText(); }
