@@ -37,8 +37,8 @@ public:
     void refresh();
     static constexpr int kPlayingRefreshHz = 30;
     static constexpr int kStillRefreshHz = 10;
-    // How many times a second the timer looks now.
-    int getRefreshRate() const { return 1000 / getTimerInterval(); }
+    // How many times a second the timer looks now (0 while it is stopped).
+    int getRefreshRate() const { return isTimerRunning() ? 1000 / getTimerInterval() : 0; }
 
     // The text of the bar/beat display, e.g. "5 . 1" (bar 5, beat 1).
     juce::String positionText() const { return position.getText(); }
