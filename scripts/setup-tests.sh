@@ -14,8 +14,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
-  # LV2 validation (lv2_validate)
-  lv2-dev sordi
+  # LV2 validation: lv2_validate comes with lv2-dev (a main-job package) and runs sordi
+  sordi
   # headless window tests and screenshots
   xvfb xauth imagemagick x11-utils
   # the plug-in inside a real DAW: Ardour 7, driven headless through its Lua session program

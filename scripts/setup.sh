@@ -10,6 +10,8 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config
   # JUCE 7.0.5 modules (pulls in ALSA, X11, FreeType, GTK/WebKit and curl headers)
   juce-modules-source libcurl4-openssl-dev
+  # LV2's headers: the plug-in reads the host's transport from LV2 atoms
+  lv2-dev
 )
 
 # shellcheck source=install-packages.sh
