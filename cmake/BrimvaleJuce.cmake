@@ -72,3 +72,16 @@ function(brimvale_juce_program target)
     brimvale_juce_sources(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE brimvale_juce)
 endfunction()
+
+# JUCE's module headers come to some 180,000 lines in every one of our sources that includes them,
+# nearly all of a source's compile time. Targets with many such sources compile them once, as a
+# precompiled header, in the target's own JUCE configuration. The modules are named without their
+# folder: brimvale_precompile_juce(target juce_audio_processors juce_audio_formats).
+function(brimvale_precompile_juce target)
+    list(TRANSFORM ARGN REPLACE "^(.+)$" "<\\1/\\1.h>" OUTPUT_VARIABLE headers)
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# The JUCE modules our sources include: the plug-in's (which bring the GUI and audio basics) and
+# the audio file formats.
+set(BRIMVALE_PRECOMPILED_JUCE_MODULES juce_audio_processors juce_audio_formats)
