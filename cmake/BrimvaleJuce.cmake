@@ -67,10 +67,13 @@ if(BRIMVALE_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID STREQUAL "Cla
         TARGET_DIRECTORY brimvale_juce PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
 endif()
 
-# A program built on brimvale_juce: our own sources get warnings as errors.
+# A program (or library) of our own sources built on brimvale_juce, which brings JUCE's headers as
+# system headers: warnings are errors target-wide, so that a precompiled header of the target is
+# compiled with its sources' options (GCC refuses one made without -Wpedantic's definitions).
 function(brimvale_juce_program target)
-    brimvale_juce_sources(${target} ${ARGN})
+    target_sources(${target} PRIVATE ${ARGN})
     target_link_libraries(${target} PRIVATE brimvale_juce)
+    brimvale_warnings(${target})
 endfunction()
 
 # JUCE's module headers come to some 180,000 lines in every one of our sources that includes them,
