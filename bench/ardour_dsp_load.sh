@@ -14,7 +14,7 @@ artefacts="$build/product/Plugin/KorvenBrimvale_artefacts/Release"
 lv2="$artefacts/LV2/KORVEN Brimvale.lv2"
 vst3="$artefacts/VST3/KORVEN Brimvale.vst3"
 [ -d "$lv2" ] && [ -d "$vst3" ] || { echo "build the plug-in first: no bundles in $artefacts"; exit 1; }
-command -v ardour7-lua >/dev/null || { echo "Ardour 7 is not installed (scripts/setup.sh installs it)"; exit 1; }
+command -v ardour7-lua >/dev/null || { echo "Ardour 7 is not installed (scripts/setup-tests.sh installs it)"; exit 1; }
 
 # Ardour's settings, caches and scan results go to a home of its own, never to a person's.
 root="$(mktemp -d)"

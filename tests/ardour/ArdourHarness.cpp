@@ -165,7 +165,7 @@ ArdourHome::ArdourHome()
     {
         ADD_FAILURE() << "Ardour 7 is not installed (ardour7-lua: '" << BRIMVALE_ARDOUR_LUA
                       << "', VST3 scanner: '" << BRIMVALE_ARDOUR_VST3_SCANNER
-                      << "'); scripts/setup.sh installs Debian's ardour package";
+                      << "'); scripts/setup-tests.sh installs Debian's ardour package";
         return;
     }
     if (!lv2Bundle().isDirectory() || !vst3Bundle().isDirectory())
