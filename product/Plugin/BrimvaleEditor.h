@@ -34,7 +34,7 @@ protected:
 
 private:
     StepSequencerContainer* stepView = nullptr;
-    // Written by parameterChanged on the host's threads, read by the timer.
+    // Written by parameterChanged on the host's threads, read by the refresh.
     std::atomic<bool> lengthChanged{true};
     std::atomic<bool> resolutionChanged{true};
     std::atomic<int> sequenceLength{16};

@@ -140,7 +140,7 @@ TEST_F(BrowserTest, SaveAsKeepsTheSoundAndARefusedSaveKeepsTheDialogOpenSayingWh
     dialog.getNameField().setText("Default", juce::sendNotification);
     dialog.getSaveButton().triggerClick();
     uitest::pumpMessages();
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FLOAT_EQ(hostValue(*processor, "KickDecay"), 321.0f);
     ASSERT_NE(processor->manager.getCurrentPreset(), nullptr);
@@ -197,14 +197,14 @@ TEST_F(BrowserTest, DeleteAfterConfirmationLeavesNoPointerToTheDeletedPreset)
     for (auto* p : header->getPresets())
         EXPECT_NE(p->name, "DOOMED");
     // The window keeps refreshing and painting without the preset.
-    editor->timerCallback();
+    editor->refresh();
 
     // Nothing presents the deleted preset as saved any more, and nothing brings it back.
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "");
     EXPECT_FALSE(browser().getSaveButton().isEnabled());
     EXPECT_FALSE(browser().getDeleteButton().isEnabled());
     setHostValue(*processor, "KickDecay", 222.0f);
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "");
     EXPECT_TRUE(header->onSavePreset().failed());
     EXPECT_EQ(listed(), (std::vector<juce::String>{"DEFAULT"}));

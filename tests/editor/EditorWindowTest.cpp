@@ -127,18 +127,18 @@ TEST_F(WindowTest, RunningStepFlashFollowsTheStepPosition)
     };
 
     position = 3;
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_TRUE(step.isBlinking());
     finishFlash();
     ASSERT_FALSE(step.isBlinking());
-    editor->timerCallback(); // the same step again: no second flash
+    editor->refresh(); // the same step again: no second flash
     EXPECT_FALSE(step.isBlinking());
     position = -1; // nothing flashes, but -1 is remembered
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(editor->getLastStep(), -1);
     EXPECT_FALSE(step.isBlinking());
     position = 3; // so the same step flashes again after the gap
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_TRUE(step.isBlinking());
     EXPECT_EQ(editor->getLastStep(), 3);
 }
@@ -149,16 +149,16 @@ TEST_F(WindowTest, RefreshSlowsWhileNothingMovesAndStopsWhileHidden)
     int position = -1;
     editor->stepPosition = [&position] { return position; };
     editor->setVisible(true);
-    const int full = 1000 / editor->getDesign().getRefreshRate();
-    const int idle = 1000 / Editor::kIdleRefreshHz;
-    EXPECT_EQ(editor->getTimerInterval(), full);
+    const int full = editor->getDesign().getRefreshRate();
+    const int idle = Editor::kIdleRefreshHz;
+    EXPECT_EQ(editor->getRefreshRate(), full);
     const auto stillForASecond = [&editor]
     {
         for (int i = 0; i <= editor->getDesign().getRefreshRate(); ++i)
-            editor->timerCallback();
+            editor->refresh();
     };
     stillForASecond();
-    EXPECT_EQ(editor->getTimerInterval(), idle);
+    EXPECT_EQ(editor->getRefreshRate(), idle);
 
     const struct
     {
@@ -173,17 +173,16 @@ TEST_F(WindowTest, RefreshSlowsWhileNothingMovesAndStopsWhileHidden)
     for (const auto& movement : movements)
     {
         movement.move();
-        editor->timerCallback();
-        EXPECT_EQ(editor->getTimerInterval(), full) << movement.what;
+        editor->refresh();
+        EXPECT_EQ(editor->getRefreshRate(), full) << movement.what;
         stillForASecond();
-        EXPECT_EQ(editor->getTimerInterval(), idle) << movement.what;
+        EXPECT_EQ(editor->getRefreshRate(), idle) << movement.what;
     }
 
     editor->setVisible(false);
-    EXPECT_FALSE(editor->isTimerRunning());
+    EXPECT_EQ(editor->getRefreshRate(), 0);
     editor->setVisible(true);
-    EXPECT_TRUE(editor->isTimerRunning());
-    EXPECT_EQ(editor->getTimerInterval(), full);
+    EXPECT_EQ(editor->getRefreshRate(), full);
 }
 
 TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)
@@ -191,7 +190,7 @@ TEST_F(WindowTest, SequenceLengthAndResolutionReachTheStepView)
     std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
     setHostValue(*processor, "SequenceLength", 12);
     setHostValue(*processor, "StepsPerBeat", 4);
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(editor->getStepView()->getSequencerLength(), 12);
     EXPECT_EQ(editor->getStepView()->getResolution(), 8.0f);
     EXPECT_EQ(editor->resolutionFor(9.0f), 8.0f); // out of the table: clamped
@@ -242,7 +241,7 @@ TEST_F(WindowTest, DesignGroupsGreyAndSwapTheirControls)
     // Followed on the next refresh.
     setHostValue(*processor, "GhostMode", 1.0f);
     setHostValue(*processor, "MidiNotes", 1.0f);
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_FALSE(decay->getIsGrey());
     EXPECT_FALSE(body->isVisible());
     EXPECT_TRUE(impact->isVisible());
@@ -333,5 +332,5 @@ TEST_F(WindowTest, DesignFaultsLeaveControlsOutInsteadOfThrowingToTheHost)
     EXPECT_EQ(editor->getControl(27), nullptr);
     EXPECT_EQ(editor->getStepView(), nullptr);
     EXPECT_NE(editor->getControl(26), nullptr); // the sound controls are all there
-    editor->timerCallback();                    // no step display to refresh
+    editor->refresh();                          // no step display to refresh
 }

@@ -182,22 +182,22 @@ TEST(Header, PresetNameMarksChangesUntilLoadOrSave)
     PresetProcessor processor;
     std::unique_ptr<BrimvaleEditor> editor(openEditor(processor));
     auto* header = editor->getHeader();
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "DEFAULT");
 
     setHostValue(processor, "KickDecay", 321.0f);
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "*DEFAULT");
 
     editor->savePresetAs("Thump", {});
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "THUMP");
 
     setHostValue(processor, "KickDecay", 123.0f);
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "*THUMP");
     editor->setPreset(juce::String("Default"));
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_EQ(header->getPresetNameButton().getButtonText(), "DEFAULT");
 }
 
@@ -234,7 +234,7 @@ TEST(Header, RandomiseUndoAndRedoReachTheProcessor)
     std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
     auto* header = editor->getHeader();
     processor->getUndoManager().clearUndoHistory();
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_FALSE(header->getUndoButton().isEnabled());
     EXPECT_FALSE(header->getRedoButton().isEnabled());
 
@@ -242,13 +242,13 @@ TEST(Header, RandomiseUndoAndRedoReachTheProcessor)
     header->getRandomizeButton().triggerClick();
     uitest::pumpMessages();
     EXPECT_NE(processor->getValueTreeState().copyState().toXmlString(), before);
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_TRUE(header->getUndoButton().isEnabled());
 
     header->getUndoButton().triggerClick();
     uitest::pumpMessages();
     EXPECT_EQ(processor->getValueTreeState().copyState().toXmlString(), before);
-    editor->timerCallback();
+    editor->refresh();
     EXPECT_TRUE(header->getRedoButton().isEnabled());
     header->getRedoButton().triggerClick();
     uitest::pumpMessages();

@@ -14,7 +14,7 @@ TEST(WindowSnapshots, WholeWindowAtThreeSizesAndWithEachOverlay)
     PresetProcessor processor;
     std::unique_ptr<BrimvaleEditor> editor(openEditor(processor));
     editor->savePresetAs("Warehouse", {});
-    editor->timerCallback();
+    editor->refresh();
 
     struct Size
     {

@@ -37,7 +37,7 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
     ownedBuilder.reset();
     wireHeader();
     watchValueSlots();
-    setRefreshRate(design->getRefreshRate());
+    pacer.setRate(design->getRefreshRate());
     showContents();
     initParameterGroups();
     sizeWindow(size, hasPageSelector);
@@ -211,7 +211,6 @@ void Editor::sizeWindow(juce::Point<float> size, bool hasPageSelector)
 
 Editor::~Editor()
 {
-    stopTimer();
     if (auto* kernel = processor.getKernel())
         kernel->modulationFeedbackEnabled = false;
     auto& tree = processor.getValueTreeState();
@@ -522,7 +521,7 @@ void Editor::resized()
     }
 }
 
-void Editor::timerCallback()
+void Editor::refresh()
 {
     bool moved = parametersMoved.exchange(false);
     auto* header = getHeader();
@@ -546,33 +545,18 @@ void Editor::timerCallback()
     if (moved)
     {
         stillTicks = 0;
-        setRefreshRate(design->getRefreshRate());
+        pacer.setRate(design->getRefreshRate());
     }
     else if (++stillTicks >= design->getRefreshRate())
     {
-        setRefreshRate(kIdleRefreshHz);
+        pacer.setRate(kIdleRefreshHz);
     }
 }
 
 void Editor::visibilityChanged()
 {
-    if (isVisible())
-    {
-        stillTicks = 0;
-        setRefreshRate(design->getRefreshRate());
-    }
-    else
-    {
-        stopTimer();
-    }
-}
-
-void Editor::setRefreshRate(int hz)
-{
-    if (hz == refreshRate && isTimerRunning())
-        return;
-    refreshRate = hz;
-    startTimerHz(hz);
+    stillTicks = 0;
+    pacer.setRate(isVisible() ? design->getRefreshRate() : 0);
 }
 
 bool Editor::valueSlotsMoved()

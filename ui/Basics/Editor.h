@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Basics/DisplayPacer.h"
 #include "Basics/PluginProcessor.h"
 #include "LookAndFeel/UIMetrics.h"
 #include "LookAndFeel/UIMetricsOwner.h"
@@ -24,8 +25,8 @@ class PresetManager;
 // The plug-in's window, made from a PluginDesign: the header bar, the pages of sections with one
 // container per designed parameter, the page selector (two or more pages), and the overlays (control
 // editor, preset browser, about panel). It binds every control to the processor's parameter tree,
-// refreshes controls, groups, the header and the undo state on a timer, and turns the header's and
-// the browser's requests into calls on the processor and its preset manager.
+// refreshes controls, groups, the header and the undo state with the display's refreshes, and turns
+// the header's and the browser's requests into calls on the processor and its preset manager.
 //
 // The window keeps its own metrics (UIMetrics), which everything inside it lays out and draws with,
 // so that windows of several instances at different sizes do not disturb each other.
@@ -37,8 +38,7 @@ class Editor : public juce::AudioProcessorEditor,
                public juce::AudioProcessorValueTreeState::Listener,
                public PluginHeaderDelegate,
                public UIContainerDelegate,
-               public PageSelectorDelegate,
-               public juce::Timer
+               public PageSelectorDelegate
 {
 public:
     // The builder is used up once the controls exist.
@@ -46,15 +46,18 @@ public:
            std::unique_ptr<ContainerBuilder> builder);
     ~Editor() override;
 
-    // One refresh of the controls, groups, header and undo state. The refresh runs at the design's
-    // rate while anything shown moves (a parameter, a value the engine publishes for display, or a
-    // subclass's own display) and drops to kIdleRefreshHz after a second of stillness; the next
-    // movement brings the full rate back. Hidden, the window is not refreshed at all.
-    void timerCallback() override;
+    // One refresh of the controls, groups, header and undo state. The refresh runs on the display's
+    // refreshes (DisplayPacer), at the design's rate while anything shown moves (a parameter, a
+    // value the engine publishes for display, or a subclass's own display) and at kIdleRefreshHz
+    // after a second of stillness; the next movement brings the full rate back. Hidden, the window
+    // is not refreshed at all.
+    void refresh();
     void visibilityChanged() override;
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
     static constexpr int kIdleRefreshHz = 10;
+    // How many times a second the window refreshes now (0 while hidden).
+    int getRefreshRate() const { return pacer.getRate(); }
 
     void onPresetDirectorySelected(PresetDirectory* directory) override;
     void onPresetSelected(Preset* preset) override;
@@ -127,14 +130,13 @@ private:
     void showContents();
     void sizeWindow(juce::Point<float> size, bool hasPageSelector);
 
-    void setRefreshRate(int hz);
     // Whether any value the engine publishes for display changed since the last look.
     bool valueSlotsMoved();
 
-    // Raised by parameterChanged on any thread, taken by the timer.
+    // Raised by parameterChanged on any thread, taken by the refresh.
     std::atomic<bool> parametersMoved{true};
     // The values of the engine's display slots as last seen, in parameter order.
     std::vector<float> shownValueSlots;
     int stillTicks = 0;
-    int refreshRate = 0;
+    DisplayPacer pacer{*this, [this] { refresh(); }};
 };

@@ -76,10 +76,7 @@ TransportBar::TransportBar(StandaloneTransport& transportToControl,
     refresh();
 }
 
-TransportBar::~TransportBar()
-{
-    stopTimer();
-}
+TransportBar::~TransportBar() = default;
 
 void TransportBar::applySource()
 {
@@ -134,9 +131,7 @@ void TransportBar::refresh()
     else if (playButton.getToggleState() != transport.getInternal().isPlaying())
         playButton.setToggleState(transport.getInternal().isPlaying(), juce::dontSendNotification);
 
-    const int hz = playing ? kPlayingRefreshHz : kStillRefreshHz;
-    if (getTimerInterval() != 1000 / hz)
-        startTimerHz(hz);
+    pacer.setRate(playing ? kPlayingRefreshHz : kStillRefreshHz);
 }
 
 void TransportBar::paint(juce::Graphics& g)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Basics/DisplayPacer.h"
 #include "Basics/StandaloneTransport.h"
 #include "Basics/TapTempo.h"
 
@@ -14,8 +15,8 @@
 //
 // Its settings (tempo, beats per bar, source) live in a settings file of their own, never in the
 // plug-in's state or its presets: they belong to the player's set-up, not to a sound. Message
-// thread only; it reads the transport's display values on a timer.
-class TransportBar : public juce::Component, private juce::Timer
+// thread only; it reads the transport's display values with the display's refreshes.
+class TransportBar : public juce::Component
 {
 public:
     TransportBar(StandaloneTransport& transportToControl,
@@ -31,20 +32,19 @@ public:
     // A tap at `seconds` on a steady clock (the Tap button uses the high-resolution counter).
     void tap(double seconds);
 
-    // Shows the transport's state now. The timer does this 30 times a second while the transport
+    // Shows the transport's state now. The bar does this 30 times a second while the transport
     // plays, and 10 times a second while it stands: often enough to show a start (the Play button's
-    // or the MIDI clock's) at once, without waking an idle window 30 times a second.
+    // or the MIDI clock's) at once, without work on every display refresh of an idle window.
     void refresh();
     static constexpr int kPlayingRefreshHz = 30;
     static constexpr int kStillRefreshHz = 10;
-    // How many times a second the timer looks now (0 while it is stopped).
-    int getRefreshRate() const { return isTimerRunning() ? 1000 / getTimerInterval() : 0; }
+    // How many times a second the bar looks now.
+    int getRefreshRate() const { return pacer.getRate(); }
 
     // The text of the bar/beat display, e.g. "5 . 1" (bar 5, beat 1).
     juce::String positionText() const { return position.getText(); }
 
 private:
-    void timerCallback() override { refresh(); }
     void applySource();
     void save();
 
@@ -58,6 +58,7 @@ private:
     juce::ComboBox beatsPerBar;
     juce::ComboBox source;
     juce::Label position;
+    DisplayPacer pacer{*this, [this] { refresh(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TransportBar)
 };
