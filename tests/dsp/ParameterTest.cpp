@@ -317,7 +317,28 @@ TEST_F(ListParameter, ShowsEntriesWithTheDecimalsTheyNeed)
     EXPECT_EQ(list.stringFromValue(1.0f), "0.5");
     EXPECT_EQ(list.stringFromValue(2.4f), "1");
     EXPECT_EQ(list.stringFromValue(3.0f), "2");
-    EXPECT_THROW(list.stringFromValue(4.0f), std::out_of_range);
+}
+
+// A host may ask for the text of any value: outside the table it gets the nearest entry, for NaN
+// the first, never an exception through its call.
+TEST_F(ListParameter, ShowsTheNearestEntryForAValueOutsideTheTable)
+{
+    Parameter named{1, "Named", ParameterTemplate{.min = 0, .max = 1, .valueNames = {"Off", "On"}}, 0.0f, 0};
+    const struct
+    {
+        float x;
+        const char* listText;
+        const char* nameText;
+    } cases[] = {{4.0f, "2", "On"},
+                 {-1.0f, "0.25", "Off"},
+                 {3.0e9f, "2", "On"},
+                 {std::numeric_limits<float>::infinity(), "2", "On"},
+                 {std::numeric_limits<float>::quiet_NaN(), "0.25", "Off"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(list.stringFromValue(c.x), c.listText) << c.x;
+        EXPECT_EQ(named.stringFromValue(c.x), c.nameText) << c.x;
+    }
 }
 
 TEST_F(ListParameter, FindsTheNearestEntry)
@@ -363,7 +384,9 @@ TEST(ParameterTextLookup, NamesAndIndexTextsWinOverTheUnit)
                     0);
     EXPECT_EQ(named.stringFromValue(0.6f), "Square");
     EXPECT_EQ(named.stringToIntValue("Square"), 1.0f);
-    EXPECT_THROW(named.stringFromValue(2.0f), std::out_of_range);
+    EXPECT_EQ(named.stringFromValue(2.0f), "Square");
+    EXPECT_EQ(stepsPerBeat.stringFromValue(7.0f), "32th");
+    EXPECT_EQ(stepsPerBeat.stringFromValue(std::numeric_limits<float>::quiet_NaN()), "8th");
 
     Parameter percent(2, "Mix", -100.0f, 100.0f, 0.0f, ParameterUnit::Percent);
     EXPECT_EQ(percent.stringToIntValue("-37%"), -37.0f);

@@ -140,12 +140,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
         {
         case ParameterUnit::Integer:
         {
+            // Through stringFromValue, which keeps an index text inside its table: JUCE hands a host's
+            // NaN on as whatever int it rounds to.
             auto text = [parameter](int value, int)
-            {
-                if (parameter->indexToString)
-                    return toJuceString(parameter->indexToString(value));
-                return toJuceString(parameter->stringFromValue(static_cast<float>(value)));
-            };
+            { return toJuceString(parameter->stringFromValue(static_cast<float>(value))); };
             layout.add(std::make_unique<juce::AudioParameterInt>(
                 id, name, static_cast<int>(parameter->min), static_cast<int>(parameter->max),
                 static_cast<int>(parameter->defaultValue),

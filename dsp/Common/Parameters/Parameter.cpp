@@ -149,21 +149,32 @@ std::string Parameter::stringWithDecimals(float x, int decimals) const
 
 std::string Parameter::stringFromValue(float x)
 {
-    // Names, index texts and list entries are chosen by the rounded value.
-    auto rounded = [x] { return static_cast<int>(std::round(x)); };
+    // Names, index texts and list entries are chosen by the rounded value, kept inside the int range
+    // (a float outside it, or NaN, has no int to convert to).
+    auto rounded = [x]
+    {
+        const double r = std::round(static_cast<double>(x));
+        if (std::isnan(r))
+            return 0;
+        return static_cast<int>(std::clamp(r, static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
+    };
+    // The table's entry for the value: the nearest one.
+    auto entry = [&rounded](std::size_t size)
+    { return static_cast<std::size_t>(std::clamp(rounded(), 0, static_cast<int>(size) - 1)); };
     if (!valueNames.empty())
     {
-        return valueNames.at(static_cast<std::size_t>(rounded()));
+        return valueNames[entry(valueNames.size())];
     }
     if (indexToString)
     {
-        return indexToString(rounded());
+        return indexToString(std::clamp(rounded(), static_cast<int>(min), static_cast<int>(max)));
     }
     if (!values.empty())
     {
         // As many decimals as the entry needs: 0.25 not 0.250000, 2 not 2.000000.
-        const float entry = values.at(static_cast<std::size_t>(rounded()));
-        const std::string full = stringWithDecimals(entry, 6);
+        const float listed = values[entry(values.size())];
+        const std::string full = stringWithDecimals(listed, 6);
         int decimals = 0;
         const std::size_t point = full.find('.');
         if (point != std::string::npos)
@@ -174,7 +185,7 @@ std::string Parameter::stringFromValue(float x)
                 decimals = static_cast<int>(lastNonZero - point);
             }
         }
-        return stringWithDecimals(entry, decimals);
+        return stringWithDecimals(listed, decimals);
     }
 
     // Below one second as whole milliseconds, from one second on as seconds.

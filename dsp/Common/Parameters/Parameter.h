@@ -66,7 +66,8 @@ public:
 
     // --- text ---
 
-    // Display text of a UI value.
+    // Display text of a UI value. A host may ask for the text of any value, NaN included: a name,
+    // index text or list entry is then the nearest one of the table (the first for NaN).
     virtual std::string stringFromValue(float x);
     // Fixed notation with the given decimals; a range inside (-1, 1) always uses 2 decimals
     // without the leading zero (".25", "-.25").
