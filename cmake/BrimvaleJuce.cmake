@@ -78,13 +78,9 @@ endfunction()
 
 # JUCE's module headers come to some 180,000 lines in every one of our sources that includes them,
 # nearly all of a source's compile time. Targets with many such sources compile them once, as a
-# precompiled header, in the target's own JUCE configuration. The modules are named without their
-# folder: brimvale_precompile_juce(target juce_audio_processors juce_audio_formats).
+# precompiled header, in the target's own JUCE configuration: the modules our sources include, the
+# plug-in's (which bring the GUI and audio basics) and the audio file formats.
 function(brimvale_precompile_juce target)
-    list(TRANSFORM ARGN REPLACE "^(.+)$" "<\\1/\\1.h>" OUTPUT_VARIABLE headers)
-    target_precompile_headers(${target} PRIVATE ${headers})
+    target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h>
+        <juce_audio_formats/juce_audio_formats.h>)
 endfunction()
-
-# The JUCE modules our sources include: the plug-in's (which bring the GUI and audio basics) and
-# the audio file formats.
-set(BRIMVALE_PRECOMPILED_JUCE_MODULES juce_audio_processors juce_audio_formats)

@@ -76,8 +76,6 @@ TransportBar::TransportBar(StandaloneTransport& transportToControl,
     refresh();
 }
 
-TransportBar::~TransportBar() = default;
-
 void TransportBar::applySource()
 {
     const bool followClock = source.getSelectedId() == 2;

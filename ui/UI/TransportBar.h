@@ -21,7 +21,6 @@ class TransportBar : public juce::Component
 public:
     TransportBar(StandaloneTransport& transportToControl,
                  const juce::PropertiesFile::Options& settingsOptions);
-    ~TransportBar() override;
 
     // The bar's height at scale 1.
     static constexpr int preferredHeight = 36;

@@ -149,26 +149,22 @@ std::string Parameter::stringWithDecimals(float x, int decimals) const
 
 std::string Parameter::stringFromValue(float x)
 {
-    // Names, index texts and list entries are chosen by the rounded value, kept inside the int range
-    // (a float outside it, or NaN, has no int to convert to).
-    auto rounded = [x]
-    {
-        const double r = std::round(static_cast<double>(x));
-        if (std::isnan(r))
-            return 0;
-        return static_cast<int>(std::clamp(r, static_cast<double>(std::numeric_limits<int>::min()),
-                                           static_cast<double>(std::numeric_limits<int>::max())));
+    // Names, index texts and list entries are chosen by the rounded value, kept inside the table;
+    // compared as floats, so that NaN (every comparison false) gives the first entry and no value
+    // is converted to an int it does not fit.
+    auto roundedWithin = [r = std::round(x)](int low, int high) {
+        return r >= static_cast<float>(high) ? high
+                                             : (r > static_cast<float>(low) ? static_cast<int>(r) : low);
     };
-    // The table's entry for the value: the nearest one.
-    auto entry = [&rounded](std::size_t size)
-    { return static_cast<std::size_t>(std::clamp(rounded(), 0, static_cast<int>(size) - 1)); };
+    auto entry = [&roundedWithin](std::size_t size)
+    { return static_cast<std::size_t>(roundedWithin(0, static_cast<int>(size) - 1)); };
     if (!valueNames.empty())
     {
         return valueNames[entry(valueNames.size())];
     }
     if (indexToString)
     {
-        return indexToString(std::clamp(rounded(), static_cast<int>(min), static_cast<int>(max)));
+        return indexToString(roundedWithin(static_cast<int>(min), static_cast<int>(max)));
     }
     if (!values.empty())
     {
