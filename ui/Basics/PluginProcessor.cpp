@@ -21,6 +21,27 @@ juce::String toJuceString(const std::string& text)
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
+// The host's play head position, field by field, in the transport library's terms.
+std::optional<HostPosition> toHostPosition(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report)
+{
+    if (!report.hasValue())
+        return std::nullopt;
+    const auto toStd = [](const auto& value)
+    { return value.hasValue() ? std::optional(*value) : std::nullopt; };
+    HostPosition position;
+    position.setBpm(toStd(report->getBpm()));
+    if (const auto signature = report->getTimeSignature())
+        position.setTimeSignature(HostPosition::TimeSignature{signature->numerator, signature->denominator});
+    if (const auto loop = report->getLoopPoints())
+        position.setLoopPoints(HostPosition::LoopPoints{loop->ppqStart, loop->ppqEnd});
+    position.setTimeInSamples(toStd(report->getTimeInSamples()));
+    position.setPpqPosition(toStd(report->getPpqPosition()));
+    position.setBarCount(toStd(report->getBarCount()));
+    position.setIsPlaying(report->getIsPlaying());
+    position.setIsLooping(report->getIsLooping());
+    return position;
+}
+
 // Host values are quantised to steps of 0.001 around a parameter's own normalisation functions.
 float quantiseNormalised(float normalised)
 {
@@ -83,13 +104,16 @@ PluginProcessor::PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, Product
       parameters(*this, &undoManager, "Parameters", createParameterLayout()),
       presetManager(std::move(ownedPresetManager)), product(std::move(productInfo)),
       startStamp(10.0 * juce::Time::getMillisecondCounterHiRes()),
-      transportFeed(TransportFeed::claimOffered(*this))
+      transportFeed(TransportFeed::claimOffered(static_cast<juce::AudioProcessor*>(this)))
 {
     // Room for the messages of a busy slice, so that the audio thread does not grow the vector;
     // a busier slice grows it once and the capacity stays.
     slice.messages.clear();
     slice.messages.reserve(1024);
-    midiOut.ensureSize(256);
+    // renderBlock swaps this buffer with the one it was handed, which in the Standalone is the
+    // transport's own stretch buffer: the two trade their storage at every stretch, so each must
+    // have the room the stretch buffer keeps, or a busy stretch would grow it on the audio thread.
+    midiOut.ensureSize(StandaloneTransport::midiRoomBytes);
 
     for (auto* parameter : kernel->getParameters()->dspParameters)
         indexByName.emplace_back(parameter->name, static_cast<unsigned long>(parameter->index));
@@ -210,19 +234,45 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     if (standaloneTransport != nullptr)
     {
-        standaloneTransport->processBlock(buffer, midi,
-                                          [this](juce::AudioBuffer<float>& part, juce::MidiBuffer& partMidi,
-                                                 const juce::AudioPlayHead::PositionInfo& report)
-                                          { renderBlock(part, partMidi, report); });
+        standaloneTransport->processBlock(
+            buffer, midi,
+            [this](juce::AudioBuffer<float>& part, juce::MidiBuffer& partMidi, const HostPosition& report)
+            { renderBlock(part, partMidi, report); });
         return;
     }
     auto* host = getPlayHead();
-    renderBlock(buffer, midi,
-                host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>{});
+    renderBlock(buffer, midi, host != nullptr ? toHostPosition(host->getPosition()) : std::nullopt);
+}
+
+void PluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // A host that reports its transport only when it changes (LV2's) says nothing more while the
+    // bypass lasts: the tracker must count the bypassed samples and take the reports given in them,
+    // or the timeline would stand still and every kick after the bypass come late by its length. The
+    // kernel is given the timeline but renders nothing and hears no MIDI.
+    if (!kernelRefused)
+    {
+        if (standaloneTransport != nullptr)
+            standaloneTransport->processBlock(
+                buffer, midi,
+                [this](juce::AudioBuffer<float>& part, juce::MidiBuffer&, const HostPosition& report)
+                {
+                    checkTransport(report, static_cast<uint64_t>(std::max(part.getNumSamples(), 0)));
+                    transport.notPlayed();
+                });
+        else
+        {
+            auto* host = getPlayHead();
+            checkTransport(host != nullptr ? toHostPosition(host->getPosition()) : std::nullopt,
+                           static_cast<uint64_t>(std::max(buffer.getNumSamples(), 0)));
+            transport.notPlayed();
+        }
+    }
+    juce::AudioProcessor::processBlockBypassed(buffer, midi);
 }
 
 void PluginProcessor::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
-                                  const juce::Optional<juce::AudioPlayHead::PositionInfo>& report)
+                                  const std::optional<HostPosition>& report)
 {
     const auto numSamples = static_cast<uint64_t>(std::max(buffer.getNumSamples(), 0));
     checkTransport(report, numSamples);
@@ -292,8 +342,7 @@ void PluginProcessor::processSlice(juce::AudioBuffer<float>& buffer, const MidiE
     }
 }
 
-void PluginProcessor::checkTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report,
-                                     uint64_t numSamples)
+void PluginProcessor::checkTransport(const std::optional<HostPosition>& report, uint64_t numSamples)
 {
     // Tempo and position are passed on as the host reports them, or as the tracker carries them on:
     // the clock itself stays silent on a tempo or position it cannot use. A format whose wrapper

@@ -74,6 +74,11 @@ public:
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // Bypassed (a VST3 host's bypass, LV2's lv2:enabled at 0): the audio is JUCE's bypass, the input
+    // passed through and no kick, but the host's transport is still read, so that the timeline runs
+    // on through the bypass and the kicks are on the grid when it ends.
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     void getStateInformation(juce::MemoryBlock& destination) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
@@ -113,7 +118,7 @@ public:
     // `numSamples` samples (the play head's `report`, none when the host gave no position, or the
     // format's timed reports) and copies the block's timeline into the kernel. Hosts that report
     // sparsely or round their position are carried onto a continuous timeline (TransportTracker).
-    void checkTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report, uint64_t numSamples);
+    void checkTransport(const std::optional<HostPosition>& report, uint64_t numSamples);
     // The processor's own play head when it runs as the Standalone (no host gives it a transport
     // there); null in the plug-in formats.
     StandaloneTransport* getStandaloneTransport() { return standaloneTransport.get(); }
@@ -152,7 +157,7 @@ private:
     void processSlice(juce::AudioBuffer<float>& buffer, const MidiEventBlock& slice);
     // One block (or, in the Standalone, one stretch of a block) on the transport `report` gives.
     void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
-                     const juce::Optional<juce::AudioPlayHead::PositionInfo>& report);
+                     const std::optional<HostPosition>& report);
     void setKernelTimeline(const TransportTracker::Timeline& timeline);
     // The kernel's clear() resets audio state that the audio thread is using, so a clear asked
     // for on another thread waits for the start of the next block (or the next prepareToPlay).
@@ -169,7 +174,8 @@ private:
 
     // The slice being built; its message vector keeps its capacity from block to block.
     MidiEventBlock slice{0, 0, juce::MidiMessage()};
-    // Swapped with the host's MIDI buffer after each block; reused.
+    // Swapped with the MIDI buffer of each block (or Standalone stretch) it renders; reused. Its room
+    // is reserved as the Standalone's stretch buffer's is, since they trade storage.
     juce::MidiBuffer midiOut;
     // The kernel's engine parameters by name (their host IDs), sorted by name: parameterChanged
     // finds an index without comparing every name and without allocating. Built once, before any

@@ -2,7 +2,7 @@
 
 StandaloneTransport::StandaloneTransport()
 {
-    stretchMidi.ensureSize(4096);
+    stretchMidi.ensureSize(midiRoomBytes);
 }
 
 void StandaloneTransport::prepare(double newSampleRate)
@@ -22,20 +22,25 @@ StandaloneTransport::PositionInfo StandaloneTransport::startStretch(int offset, 
     const int64_t sample = blockStart + offset;
     clock.checkLoss(sample);
     auto report = clock.positionAt(sample, maxLength, internal.getTempo());
-    report.setTimeSignature(juce::AudioPlayHead::TimeSignature{internal.getBeatsPerBar(), 4});
+    report.setTimeSignature(HostPosition::TimeSignature{internal.getBeatsPerBar(), 4});
     return report;
 }
 
-void StandaloneTransport::finishBlock(const PositionInfo& lastReport, int lastLength, int numSamples)
+void StandaloneTransport::finishBlock(const PositionInfo& lastReport, int lastLength, int numSamples,
+                                      bool followedClock)
 {
     const bool playing = lastReport.getIsPlaying();
-    const double tempo = lastReport.getBpm().orFallback(120.0);
-    double position = lastReport.getPpqPosition().orFallback(0.0);
+    const double tempo = lastReport.getBpm().value_or(120.0);
+    double position = lastReport.getPpqPosition().value_or(0.0);
     if (playing)
         position += static_cast<double>(lastLength) * tempo / 60.0 / sampleRate;
     shownPlaying.store(playing, std::memory_order_relaxed);
     shownPosition.store(position, std::memory_order_relaxed);
-    shownTempo.store(getSource() == Source::midiClock && clock.getTempo() > 0.0 ? clock.getTempo() : tempo,
+    // Following a clock, its fitted tempo rather than the report's, which steers the position onto the
+    // clock's beats; otherwise the tempo the block played at (the internal transport's, or the one a
+    // clock without a usable tempo stands in with). The block's own source decides: read again here,
+    // a switch during the block would show one source's tempo as the other's.
+    shownTempo.store(followedClock && clock.getTempo() > 0.0 ? clock.getTempo() : tempo,
                      std::memory_order_relaxed);
     blockStart += numSamples;
 }

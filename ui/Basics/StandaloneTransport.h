@@ -23,13 +23,18 @@
 class StandaloneTransport
 {
 public:
-    using PositionInfo = juce::AudioPlayHead::PositionInfo;
+    using PositionInfo = HostPosition;
 
     enum class Source
     {
         internal = 0,
         midiClock = 1
     };
+
+    // The room, in bytes, reserved for a stretch's MIDI: a few hundred notes, more than a player or a
+    // sequencer sends in one audio block. The renderer, which trades buffers with the stretch's
+    // (PluginProcessor::renderBlock), reserves as much.
+    static constexpr int midiRoomBytes = 4096;
 
     StandaloneTransport();
 
@@ -76,14 +81,16 @@ public:
             report = startStretch(stretchStart, numSamples - stretchStart, followClock);
         }
         renderStretch(buffer, stretchStart, numSamples - stretchStart, report, render);
-        finishBlock(report, numSamples - stretchStart, numSamples);
+        finishBlock(report, numSamples - stretchStart, numSamples, followClock);
         midi.clear();
     }
 
 private:
     // The report for a stretch from `offset` in the block, of at most `maxLength` samples.
     PositionInfo startStretch(int offset, int maxLength, bool followClock);
-    void finishBlock(const PositionInfo& lastReport, int lastLength, int numSamples);
+    // Publishes what the transport bar shows after the block, whose source was the clock when
+    // `followedClock` (the source read at its start: the player may switch it meanwhile).
+    void finishBlock(const PositionInfo& lastReport, int lastLength, int numSamples, bool followedClock);
 
     template <typename Render>
     void renderStretch(juce::AudioBuffer<float>& buffer, int start, int length, const PositionInfo& report,
@@ -102,7 +109,8 @@ private:
     double sampleRate = 48000.0;
     // The audio thread's running sample count at the current block's first sample.
     int64_t blockStart = 0;
-    // The current stretch's MIDI; its room is reserved, so the audio thread does not grow it.
+    // The current stretch's MIDI; its room (midiRoomBytes) is reserved, so the audio thread does not
+    // grow it.
     juce::MidiBuffer stretchMidi;
 
     std::atomic<bool> shownPlaying{false};

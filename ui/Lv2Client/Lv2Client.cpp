@@ -13,8 +13,8 @@
 // The wrapper's instance owns JUCE's, so every function that receives a plug-in handle is wrapped:
 // the plug-in's, the state interface's, and the UI's instantiate (whose instance-access feature
 // carries the handle JUCE's editor expects).
-#include "Basics/Lv2TransportReader.h"
-#include "Basics/TransportFeed.h"
+#include "Lv2TransportReader.h"
+#include "TransportFeed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -43,7 +43,7 @@ constexpr uint32_t noPort = std::numeric_limits<uint32_t>::max();
 
 struct Instance
 {
-    Instance(const LV2_URID_Map& map, double sampleRate) : reader(map, sampleRate) {}
+    explicit Instance(const LV2_URID_Map& map) : reader(map) {}
 
     const LV2_Descriptor* juce = nullptr;
     LV2_Handle juceHandle = nullptr;
@@ -79,7 +79,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char* bun
     if (map == nullptr)
         return nullptr;
 
-    auto instance = std::make_unique<Instance>(*map, sampleRate);
+    auto instance = std::make_unique<Instance>(*map);
     instance->juce = &juceDescriptor();
     {
         const TransportFeed::Offer offer(instance->feed);
@@ -88,7 +88,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char* bun
     if (instance->juceHandle == nullptr)
         return nullptr;
 
-    if (const auto* processor = instance->feed.owner())
+    if (const auto* processor = static_cast<const juce::AudioProcessor*>(instance->feed.owner()))
         instance->eventInputPort = static_cast<uint32_t>(processor->getTotalNumInputChannels() +
                                                          processor->getTotalNumOutputChannels());
     return instance.release();

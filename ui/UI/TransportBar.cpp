@@ -38,9 +38,19 @@ TransportBar::TransportBar(StandaloneTransport& transportToControl,
     tempo.setValue(internal.getTempo(), juce::dontSendNotification);
     tempo.setMouseDragSensitivity(560);
     tempo.setColour(juce::Slider::trackColourId, Korven::blue.withAlpha(0.35f));
+    // A drag moves the tempo at every step but writes the settings file once, when it ends: a file
+    // write per mouse move would be dozens a second. A typed tempo, a tap or a wheel step (JUCE wraps
+    // each in a drag of its own) is written at once.
+    tempo.onDragStart = [this] { tempoDragging = true; };
     tempo.onValueChange = [this]
     {
         transport.getInternal().setTempo(tempo.getValue());
+        if (!tempoDragging)
+            save();
+    };
+    tempo.onDragEnd = [this]
+    {
+        tempoDragging = false;
         save();
     };
 
@@ -76,6 +86,13 @@ TransportBar::TransportBar(StandaloneTransport& transportToControl,
     refresh();
 }
 
+TransportBar::~TransportBar()
+{
+    // A drag that the window's closing cut short still leaves its tempo in the file.
+    if (tempoDragging)
+        save();
+}
+
 void TransportBar::applySource()
 {
     const bool followClock = source.getSelectedId() == 2;
@@ -86,6 +103,12 @@ void TransportBar::applySource()
     {
         transport.getInternal().stop();
         playButton.setToggleState(false, juce::dontSendNotification);
+    }
+    else
+    {
+        // Following the clock, the slider showed the clock's tempo; the internal transport kept its
+        // own, which is the one Play runs at and the one the slider edits from here on.
+        tempo.setValue(transport.getInternal().getTempo(), juce::dontSendNotification);
     }
     playButton.setEnabled(!followClock);
     tempo.setEnabled(!followClock);

@@ -2,7 +2,7 @@
 
 #include "Basics/DisplayPacer.h"
 #include "Basics/StandaloneTransport.h"
-#include "Basics/TapTempo.h"
+#include "TapTempo.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,6 +21,7 @@ class TransportBar : public juce::Component
 public:
     TransportBar(StandaloneTransport& transportToControl,
                  const juce::PropertiesFile::Options& settingsOptions);
+    ~TransportBar() override;
 
     // The bar's height at scale 1.
     static constexpr int preferredHeight = 36;
@@ -50,6 +51,8 @@ private:
     StandaloneTransport& transport;
     std::unique_ptr<juce::PropertiesFile> settings;
     TapTempo tapper;
+    // The tempo slider is being dragged: its steps are saved when the drag ends.
+    bool tempoDragging = false;
 
     juce::TextButton playButton{"Play"};
     juce::Slider tempo{juce::Slider::LinearBarVertical, juce::Slider::TextBoxLeft};

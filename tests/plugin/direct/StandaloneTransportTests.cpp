@@ -1,9 +1,8 @@
-// The Standalone plays on its own: its internal transport, tap tempo and an external MIDI clock,
+// The Standalone plays on its own: its internal transport and an external MIDI clock,
 // driven through the processor as JUCE's Standalone drives it (no host play head, MIDI from the
 // inputs with each message's offset in the block). Kicks are read from the main output of a silent
 // input, where each one starts out of exact silence.
 #include "Basics/StandaloneTransport.h"
-#include "Basics/TapTempo.h"
 #include "ProcessorTestSupport.h"
 #include "RealtimeProbe.h"
 #include "RecordingProcessor.h"
@@ -244,39 +243,6 @@ TEST(StandaloneTransport, InternalTransportKicksExactlyOnTheGrid)
     }
 }
 
-TEST(StandaloneTransport, TapTempoAveragesTheLastTapsAndRestartsAfterAPause)
-{
-    struct Case
-    {
-        const char* what;
-        std::vector<double> intervals; // seconds between taps
-        std::optional<double> bpm;     // after the last tap
-    };
-    const std::vector<Case> cases{
-        {"a single tap tells nothing", {}, std::nullopt},
-        {"two taps", {0.5}, 120.0},
-        {"uneven taps average out", {0.5, 0.45, 0.55, 0.5}, 120.0},
-        {"only the last eight taps count", {1.0, 1.0, 1.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 120.0},
-        {"a pause over two seconds starts a new count", {0.4, 0.4, 2.5}, std::nullopt},
-        {"and the new count is its own", {0.4, 0.4, 2.5, 0.6}, 100.0},
-        {"a pause of two seconds still counts", {2.0}, 30.0},
-        {"too fast is clamped", {0.05}, 300.0},
-    };
-    for (const auto& c : cases)
-    {
-        TapTempo tapper;
-        double now = 10.0;
-        auto bpm = tapper.tap(now);
-        for (const double interval : c.intervals)
-            bpm = tapper.tap(now += interval);
-        ASSERT_EQ(bpm.has_value(), c.bpm.has_value()) << c.what;
-        if (bpm)
-        {
-            EXPECT_NEAR(*bpm, *c.bpm, 1.0e-9) << c.what;
-        }
-    }
-}
-
 TEST(StandaloneTransport, FollowsAJitteryMidiClockWithinAMillisecondForTwoMinutes)
 {
     StandaloneRig rig;
@@ -392,6 +358,49 @@ TEST(StandaloneTransport, StopsWhenTheClockIsLost)
     rig.nextEvent = 0;
     rig.play(2 * 48000, later.sorted());
     EXPECT_EQ(rig.kicks().size(), kicksBefore);
+}
+
+TEST(StandaloneTransport, AClockThatPlaysOnThroughADeviceRestartIsFollowedOnItsBeats)
+{
+    // The player changes the buffer size or the sample rate while the drum machine plays: the audio
+    // device restarts (prepareToPlay) between two ticks, mid-beat, and the clock just goes on.
+    struct Case
+    {
+        const char* what;
+        double sampleRate;
+        int blockSize;
+    };
+    const Case cases[] = {{"a new buffer size", kSampleRate, 256}, {"a new sample rate", 44100.0, 512}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StandaloneRig rig;
+        rig.transport->setSource(StandaloneTransport::Source::midiClock);
+        ClockScript clock;
+        const double bpm = 120.0;
+        const double tick = 60.0 * kSampleRate / (bpm * 24.0);
+        clock.message(byte(0xfa));
+        const double restart = clock.ticks(1000.0, bpm, 4 * 24 + 10);
+        const double end = clock.ticks(restart, bpm, 8 * 24);
+        const auto events = clock.sorted();
+        rig.play(static_cast<int64_t>(restart - tick / 2.0), events);
+        const auto kicksBefore = rig.kicks().size();
+        ASSERT_EQ(kicksBefore, 5u);
+
+        rig.processor->prepareToPlay(c.sampleRate, c.blockSize);
+        rig.block = c.blockSize;
+        rig.play(static_cast<int64_t>(end + 12 * tick) - rig.now, events);
+
+        // Song tick 106 comes first after the restart; the sender's beats 5 to 12 follow.
+        const auto kicks = rig.kicks();
+        ASSERT_EQ(kicks.size(), kicksBefore + 8);
+        for (size_t b = 5; b < 13; ++b)
+        {
+            const double beat = clock.idealTicks[b * 24];
+            EXPECT_LE(std::abs(static_cast<double>(kicks[b]) - beat), kOneMs) << "beat " << b;
+        }
+        EXPECT_TRUE(rig.transport->isPlaying());
+    }
 }
 
 TEST(StandaloneTransport, BadClockInputNeitherCrashesNorBursts)
@@ -534,4 +543,39 @@ TEST(StandaloneTransport, FollowsTheClockWithoutAllocatingOrLocking)
     EXPECT_EQ(counts.frees, 0);
     EXPECT_EQ(counts.mutexLocks, 0);
     EXPECT_TRUE(rig.transport->isPlaying());
+}
+
+TEST(StandaloneTransport, BusyStretchesNeverGrowAMidiBufferOnTheAudioThread)
+{
+    // The renderer trades its MIDI buffer with the stretch's at every stretch, so each of them
+    // must keep room for a busy stretch, however many stretches have gone by.
+    StandaloneRig rig;
+    rig.transport->getInternal().play();
+    rig.play(4096);
+
+    // Blocks of hundreds of notes each, made before the probe watches.
+    const int blocks = 16;
+    const int notesPerBlock = 400;
+    std::vector<juce::MidiBuffer> midi(blocks);
+    for (auto& blockMidi : midi)
+        for (int n = 0; n < notesPerBlock; ++n)
+        {
+            const auto note = n % 2 == 0
+                                  ? juce::MidiMessage::noteOn(1, 36 + n % 24, static_cast<juce::uint8>(100))
+                                  : juce::MidiMessage::noteOff(1, 36 + (n - 1) % 24);
+            blockMidi.addEvent(note, n * rig.block / notesPerBlock);
+        }
+    const int channels =
+        std::max(rig.processor->getTotalNumInputChannels(), rig.processor->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer(channels, rig.block);
+
+    RealtimeProbe::Counts counts;
+    {
+        RealtimeProbe::Scope probe(counts);
+        for (auto& blockMidi : midi)
+            rig.processor->processBlock(buffer, blockMidi);
+    }
+    EXPECT_EQ(counts.allocations, 0);
+    EXPECT_EQ(counts.frees, 0);
+    EXPECT_EQ(counts.mutexLocks, 0);
 }

@@ -175,6 +175,18 @@ void Clock::processSynchronised(float* out, unsigned long n, unsigned long offse
     const auto blockSample = static_cast<std::int64_t>(blockSamplePosition);
 
     position += static_cast<double>(offset) * beatsPerSample;
+    // A jump back by more than a sample (a locate, a loop's start): the ticks from here on are still to
+    // come, so the tick to compare with is the new timeline's own at the sample before. Without this,
+    // a jump that lands less than a sample before the tick the clock stood in would show it no change
+    // of tick, and the step there would not fire again.
+    if (position < reached - beatsPerSample)
+    {
+        settleSkipped();
+        const double previous = std::floor(static_cast<double>(ticksPerBeat) * (position - beatsPerSample));
+        if (isExactInteger(previous))
+            lastTick = static_cast<std::int64_t>(previous);
+    }
+    reached = position + static_cast<double>(n) * beatsPerSample;
     const auto grooveDelay =
         static_cast<std::int64_t>(std::floor(swing * static_cast<double>(samplesPerStep)));
     const double dropLimit = 0.95 * static_cast<double>(samplesPerStep);

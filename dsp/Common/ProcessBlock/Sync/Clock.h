@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 // Emits a one-sample tick (1.0) at every step boundary of the host's beat grid, with optional swing on
 // the odd steps, or, when not synchronised, at a fixed period of its own.
@@ -96,6 +97,9 @@ private:
     RandomSource random;
     std::int64_t skippedTicksPerBeat = 0;
     bool skippedOwnsPosition = false;
+    // Where the last slice left the timeline (the position of the sample after it), to tell a jump
+    // back from a slice that carries on; NaN before the first.
+    double reached = std::numeric_limits<double>::quiet_NaN();
 
     void processFreeRunning(float* out, unsigned long n, const float* trigger);
 

@@ -2,11 +2,12 @@
 
 #include "TransportFeed.h"
 
-#include <lv2/atom/util.h>
 #include <lv2/time/time.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace
 {
@@ -14,18 +15,24 @@ LV2_URID mapUri(const LV2_URID_Map& map, const char* uri)
 {
     return map.map(map.handle, uri);
 }
+
+// Atoms in a sequence or an object start on 64-bit boundaries. Counted in size_t, so that no size a
+// host writes wraps around (LV2's own helper rounds in 32 bits: UINT32_MAX pads to 0).
+size_t padded(size_t size)
+{
+    return (size + 7) & ~static_cast<size_t>(7);
+}
 } // namespace
 
-Lv2TransportReader::Lv2TransportReader(const LV2_URID_Map& map, double rate)
-    : sampleRate(rate), atomSequence(mapUri(map, LV2_ATOM__Sequence)),
-      atomObject(mapUri(map, LV2_ATOM__Object)), atomBlank(mapUri(map, LV2_ATOM__Blank)),
-      atomInt(mapUri(map, LV2_ATOM__Int)), atomLong(mapUri(map, LV2_ATOM__Long)),
-      atomFloat(mapUri(map, LV2_ATOM__Float)), atomDouble(mapUri(map, LV2_ATOM__Double)),
-      atomBeatTime(mapUri(map, LV2_ATOM__beatTime)), timePosition(mapUri(map, LV2_TIME__Position)),
-      timeFrame(mapUri(map, LV2_TIME__frame)), timeSpeed(mapUri(map, LV2_TIME__speed)),
-      timeBar(mapUri(map, LV2_TIME__bar)), timeBarBeat(mapUri(map, LV2_TIME__barBeat)),
-      timeBeat(mapUri(map, LV2_TIME__beat)), timeBeatUnit(mapUri(map, LV2_TIME__beatUnit)),
-      timeBeatsPerBar(mapUri(map, LV2_TIME__beatsPerBar)),
+Lv2TransportReader::Lv2TransportReader(const LV2_URID_Map& map)
+    : atomSequence(mapUri(map, LV2_ATOM__Sequence)), atomObject(mapUri(map, LV2_ATOM__Object)),
+      atomBlank(mapUri(map, LV2_ATOM__Blank)), atomInt(mapUri(map, LV2_ATOM__Int)),
+      atomLong(mapUri(map, LV2_ATOM__Long)), atomFloat(mapUri(map, LV2_ATOM__Float)),
+      atomDouble(mapUri(map, LV2_ATOM__Double)), atomBeatTime(mapUri(map, LV2_ATOM__beatTime)),
+      timePosition(mapUri(map, LV2_TIME__Position)), timeFrame(mapUri(map, LV2_TIME__frame)),
+      timeSpeed(mapUri(map, LV2_TIME__speed)), timeBar(mapUri(map, LV2_TIME__bar)),
+      timeBarBeat(mapUri(map, LV2_TIME__barBeat)), timeBeat(mapUri(map, LV2_TIME__beat)),
+      timeBeatUnit(mapUri(map, LV2_TIME__beatUnit)), timeBeatsPerBar(mapUri(map, LV2_TIME__beatsPerBar)),
       timeBeatsPerMinute(mapUri(map, LV2_TIME__beatsPerMinute))
 {
 }
@@ -41,8 +48,21 @@ void Lv2TransportReader::read(const LV2_Atom_Sequence& sequence, uint32_t numSam
     const bool framesTimed = sequence.body.unit != atomBeatTime;
     const int64_t lastSample = numSamples > 0 ? static_cast<int64_t>(numSamples) - 1 : 0;
 
-    LV2_ATOM_SEQUENCE_FOREACH(&sequence, event)
+    // The host's buffer holds the sequence's header and atom.size bytes after it, and nothing more
+    // is ours to read. LV2's iteration macros check only where an event starts, so an event whose
+    // size runs past the end (a host's bug, or a torn buffer) would be read from memory beyond it.
+    // Each event's header and body must lie inside; after one that does not, nothing further can be
+    // trusted to be an event, so the reading stops there.
+    const auto* body = reinterpret_cast<const uint8_t*>(&sequence.body);
+    const size_t size = sequence.atom.size;
+    for (size_t at = sizeof(LV2_Atom_Sequence_Body); at + sizeof(LV2_Atom_Event) <= size;)
     {
+        const auto* event = reinterpret_cast<const LV2_Atom_Event*>(body + at);
+        const size_t eventSize = event->body.size;
+        if (eventSize > size - at - sizeof(LV2_Atom_Event))
+            return;
+        at += padded(sizeof(LV2_Atom_Event) + eventSize);
+
         auto report = readPosition(event->body);
         if (!report)
             continue;
@@ -68,16 +88,31 @@ std::optional<TransportReport> Lv2TransportReader::readPosition(const LV2_Atom& 
     const LV2_Atom* beatUnit = nullptr;
     const LV2_Atom* beatsPerBar = nullptr;
     const LV2_Atom* beatsPerMinute = nullptr;
-    LV2_Atom_Object_Query query[] = {{timeFrame, &frame},
-                                     {timeSpeed, &speed},
-                                     {timeBar, &bar},
-                                     {timeBarBeat, &barBeat},
-                                     {timeBeat, &beat},
-                                     {timeBeatUnit, &beatUnit},
-                                     {timeBeatsPerBar, &beatsPerBar},
-                                     {timeBeatsPerMinute, &beatsPerMinute},
-                                     LV2_ATOM_OBJECT_QUERY_END};
-    lv2_atom_object_query(&object, query);
+    const std::pair<LV2_URID, const LV2_Atom**> wanted[] = {{timeFrame, &frame},
+                                                            {timeSpeed, &speed},
+                                                            {timeBar, &bar},
+                                                            {timeBarBeat, &barBeat},
+                                                            {timeBeat, &beat},
+                                                            {timeBeatUnit, &beatUnit},
+                                                            {timeBeatsPerBar, &beatsPerBar},
+                                                            {timeBeatsPerMinute, &beatsPerMinute}};
+
+    // The properties, each read only when its header and value lie inside the object (which the
+    // caller has found inside the sequence), for the reason the sequence's events are: LV2's query
+    // trusts every size it meets. The properties before one that does not fit still count.
+    const auto* body = reinterpret_cast<const uint8_t*>(&object.body);
+    const size_t size = object.atom.size;
+    for (size_t at = sizeof(LV2_Atom_Object_Body); at + sizeof(LV2_Atom_Property_Body) <= size;)
+    {
+        const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*>(body + at);
+        const size_t valueSize = property->value.size;
+        if (valueSize > size - at - sizeof(LV2_Atom_Property_Body))
+            break;
+        at += padded(sizeof(LV2_Atom_Property_Body) + valueSize);
+        for (const auto& [key, found] : wanted)
+            if (property->key == key && *found == nullptr)
+                *found = &property->value;
+    }
 
     TransportReport report;
     auto& info = report.info;
@@ -88,7 +123,7 @@ std::optional<TransportReport> Lv2TransportReader::readPosition(const LV2_Atom& 
     { return part && *part >= -maximumMeterValue && *part <= maximumMeterValue; };
     if (fitsMeter(numerator) && fitsMeter(denominator))
         info.setTimeSignature(
-            juce::AudioPlayHead::TimeSignature{static_cast<int>(*numerator), static_cast<int>(*denominator)});
+            HostPosition::TimeSignature{static_cast<int>(*numerator), static_cast<int>(*denominator)});
     if (const auto bpm = number(beatsPerMinute))
         info.setBpm(*bpm);
     if (const auto position = number(beat))
@@ -98,10 +133,7 @@ std::optional<TransportReport> Lv2TransportReader::readPosition(const LV2_Atom& 
     if (const auto barNumber = integer(bar))
         info.setBarCount(*barNumber);
     if (const auto sample = integer(frame))
-    {
         info.setTimeInSamples(*sample);
-        info.setTimeInSeconds(static_cast<double>(*sample) / sampleRate);
-    }
     if (const auto beatInBar = number(barBeat))
         report.barBeat = *beatInBar;
     return report;

@@ -19,7 +19,20 @@ void MidiClockFollower::prepare(double newSampleRate)
 {
     sampleRate = std::isfinite(newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 48000.0;
     outlierSamples = outlierSeconds * sampleRate;
-    reset();
+
+    // Timed on the old sample count, or in samples of the old rate.
+    clearTicks();
+    fitPeriod = 0.0;
+    residualSquares = 0.0;
+    jumpPending = false;
+    outPlaying = false;
+    outRate = 0.0;
+    // The clock counts and the song they map to stay. A running song stands until the next tick
+    // says where the new count meets it; a clock that stays away for longer than lossSeconds from the
+    // new count's start is lost, as at any other time.
+    resumePending = running;
+    tickSeen = running;
+    lastTickSample = 0.0;
 }
 
 void MidiClockFollower::reset()
@@ -31,6 +44,7 @@ void MidiClockFollower::reset()
     running = false;
     startPending = false;
     jumpPending = false;
+    resumePending = false;
     songTicks = 0.0;
     outPlaying = false;
     outPosition = 0.0;
@@ -58,16 +72,29 @@ bool MidiClockFollower::handleMessage(const uint8_t* data, int byteCount, int64_
         addTick(clockCount, static_cast<double>(sample));
         lastTickSample = static_cast<double>(sample);
         tickSeen = true;
-        if (!startPending)
-            return stopped;
-        // The first tick after Start, Continue or a Song Position Pointer is the song's position.
-        startPending = false;
-        running = true;
-        countReference = clockCount;
-        songReference = songTicks;
-        startSample = static_cast<double>(sample);
-        jumpPending = true;
-        return true;
+        if (startPending)
+        {
+            // The first tick after Start, Continue or a Song Position Pointer is the song's position.
+            startPending = false;
+            resumePending = false;
+            running = true;
+            countReference = clockCount;
+            songReference = songTicks;
+            startSample = static_cast<double>(sample);
+            jumpPending = true;
+            return true;
+        }
+        if (resumePending && running)
+        {
+            // The first tick on a new sample count: the song goes on from this tick's place in it.
+            resumePending = false;
+            songReference = songTicksAt(static_cast<double>(clockCount));
+            countReference = clockCount;
+            startSample = static_cast<double>(sample);
+            jumpPending = true;
+            return true;
+        }
+        return stopped;
     }
     case 0xfa:
     {
@@ -241,7 +268,7 @@ MidiClockFollower::PositionInfo MidiClockFollower::positionAt(int64_t sample, in
     }
     const bool usable = usablePeriod(period);
 
-    if (!running || !usable)
+    if (!running || resumePending || !usable)
     {
         outPlaying = false;
         const double ticks = running ? songTicksAt(static_cast<double>(clockCount)) : songTicks;

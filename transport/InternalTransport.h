@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "HostPosition.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +14,7 @@
 class InternalTransport
 {
 public:
-    using PositionInfo = juce::AudioPlayHead::PositionInfo;
+    using PositionInfo = HostPosition;
 
     static constexpr double slowestBpm = 20.0;
     static constexpr double fastestBpm = 300.0;

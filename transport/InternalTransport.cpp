@@ -52,7 +52,7 @@ InternalTransport::PositionInfo InternalTransport::nextBlock(uint64_t numSamples
     info.setIsPlaying(playing);
     info.setBpm(playing ? rollingTempo : bpm);
     info.setPpqPosition(playing ? positionAt(sample) : 0.0);
-    info.setTimeSignature(juce::AudioPlayHead::TimeSignature{getBeatsPerBar(), 4});
+    info.setTimeSignature(HostPosition::TimeSignature{getBeatsPerBar(), 4});
     sample += static_cast<int64_t>(numSamples);
     return info;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "HostPosition.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +29,7 @@
 class MidiClockFollower
 {
 public:
-    using PositionInfo = juce::AudioPlayHead::PositionInfo;
+    using PositionInfo = HostPosition;
 
     static constexpr int ticksPerQuarter = 24;
     // Song Position Pointer counts sixteenth notes.
@@ -40,6 +40,11 @@ public:
     static constexpr double slowestBpm = 19.0;
     static constexpr double fastestBpm = 315.0;
 
+    // A new sample rate, or a new start of the audio device: the caller's sample count starts again
+    // from 0. What was timed on the old count (the ticks, the fitted line, the reported timeline) is
+    // forgotten; what the sender said is kept: whether the song runs, and where it stands. A running
+    // song goes on at the next tick, on the sender's beats: a device restart (a new buffer size, say)
+    // while the drum machine plays must not leave the follower waiting for a Start it will not send.
     void prepare(double newSampleRate);
     // Stopped, no tick seen, the song at its start.
     void reset();
@@ -108,6 +113,9 @@ private:
     double songReference = 0.0;
     double startSample = 0.0;
     bool jumpPending = false;
+    // The song runs, but the sample count started again since its last tick (prepare): the next tick
+    // places it on the new count.
+    bool resumePending = false;
 
     // The reported timeline: outPosition quarter notes at outSample, moving at outRate per sample.
     bool outPlaying = false;

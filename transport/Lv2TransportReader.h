@@ -20,10 +20,13 @@ class TransportFeed;
 class Lv2TransportReader
 {
 public:
-    Lv2TransportReader(const LV2_URID_Map& map, double sampleRate);
+    explicit Lv2TransportReader(const LV2_URID_Map& map);
 
     // Empties `feed` and adds the block's reports in their order in the sequence. Offsets outside a
     // block of `numSamples` samples are clamped into it. A sequence of another type adds nothing.
+    // Only the sequence's sizeof(LV2_Atom) + sequence.atom.size bytes are read: the reports end at the
+    // first event that does not fit in them, and a property that does not fit in its object ends
+    // that object's properties.
     void read(const LV2_Atom_Sequence& sequence, uint32_t numSamples, TransportFeed& feed) const;
 
 private:
@@ -36,8 +39,6 @@ private:
 
     // A time signature's parts beyond this are not a meter (and would not fit an int).
     static constexpr int64_t maximumMeterValue = 1 << 16;
-
-    double sampleRate;
 
     LV2_URID atomSequence;
     LV2_URID atomObject;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include "Common/MusicalContextStruct.h"
 #include "Common/TransportStateStruct.h"
 #include "TransportReport.h"
@@ -39,7 +37,7 @@
 class TransportTracker
 {
 public:
-    using PositionInfo = juce::AudioPlayHead::PositionInfo;
+    using PositionInfo = HostPosition;
 
     // The context and transport state to hand the kernel for one part of a block. The position is
     // that of the block's first sample on this part's timeline, so that the kernel, which advances it
@@ -57,7 +55,7 @@ public:
     };
 
     static constexpr size_t maximumSegments = 16;
-    // The most reports one block takes; later ones are dropped.
+    // The most reports one block takes: beyond it the first ones and the newest are taken.
     static constexpr size_t maximumReports = maximumSegments - 1;
 
     void prepare(double newSampleRate);
@@ -67,9 +65,13 @@ public:
     // `numSamples` samples. Call once per block, before the block's audio. A report without a
     // quarter-note position whose sample count lies inside the block (an LV2 host's tempo change)
     // takes effect at that sample.
-    void beginBlock(const juce::Optional<PositionInfo>& report, uint64_t numSamples);
+    void beginBlock(const std::optional<PositionInfo>& report, uint64_t numSamples);
     // The same with timed reports, in the order of their offsets.
     void beginBlock(std::span<const TransportReport> reports, uint64_t numSamples);
+
+    // The block just begun is not played (the plug-in is bypassed): the clock does not follow its
+    // timeline, so the next report may not count on where the clock stands.
+    void notPlayed();
 
     // The block's segments, the first at offset 0.
     std::span<const Segment> segments() const { return {segmentList.data(), segmentCount}; }
@@ -145,6 +147,11 @@ private:
     // Wraps the timeline at the loop's end, up to the block's sample `limit` (excluded).
     void wrapLoopsBefore(uint64_t limit);
     void addSegment(uint64_t offset);
+    // Ends a bridge whose end lies before the block's sample `limit` (excluded) with a segment there.
+    void resumeBefore(uint64_t limit);
+    // Leads the clock from `position` at `sample` at `tempo` (0: it holds) until it meets the timeline.
+    void bridge(double sample, double position, double tempo);
+    double bridgeAt(double sample) const;
 
     // Anchors the timeline at `position`, unless that would take it back a fraction of a sample over
     // the edge of one of the clock's ticks.
@@ -218,7 +225,20 @@ private:
     uint64_t currentLength = 0;
     // Where the last report applied, on the tracker's count, and the timeline's position there.
     int64_t lastReportSample = 0;
+    // Whether the timeline wrapped at a loop's end since the last report.
+    bool wrappedSinceReport = false;
     double lastReportPosition = 0.0;
+
+    // The bridge that leads the clock from where it stands to the timeline after an exact host's
+    // timeline moved under it: `bridgePosition` (NaN: none) at `bridgeSample`, moving at `bridgeTempo`
+    // (0 while the clock holds for the host to catch up); the offset in this block where it ends
+    // (none: the maximum).
+    double bridgeSample = 0.0;
+    double bridgePosition = std::numeric_limits<double>::quiet_NaN();
+    double bridgeTempo = 0.0;
+    uint64_t resumeOffset = std::numeric_limits<uint64_t>::max();
+    // Whether the clock played every block since the last report.
+    bool clockFollowed = true;
 
     std::array<Segment, maximumSegments> segmentList{};
     size_t segmentCount = 1;

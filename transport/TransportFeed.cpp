@@ -37,12 +37,12 @@ TransportFeed::Offer::~Offer()
     offerMutex().unlock();
 }
 
-TransportFeed* TransportFeed::claimOffered(juce::AudioProcessor& processor)
+TransportFeed* TransportFeed::claimOffered(const void* processor)
 {
     if (offeringThread.load() != std::this_thread::get_id())
         return nullptr;
     auto* feed = offered.exchange(nullptr);
     if (feed != nullptr)
-        feed->claimedBy = &processor;
+        feed->claimedBy = processor;
     return feed;
 }

@@ -24,6 +24,8 @@ constexpr double barBeatPrecision = 1.0e-5;
 constexpr double barBeatRoundoff = 2.0e-6;
 // A step of the grid that a locate or a start most plausibly lands on, in quarter notes.
 constexpr double locateGrid = 1.0 / 16.0;
+// The clock's ticks: a step fires where its tick begins.
+constexpr double clockTicksPerQuarter = 96.0;
 // A bar line lies on a multiple of an eighth note.
 constexpr double barLineGrid = 0.5;
 
@@ -37,6 +39,41 @@ constexpr double longestSearch = 64.0;
 constexpr double tempoStep = 0.5;
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// Beyond these a position is a host's garbage: a double no longer resolves a sample there (and a bar
+// number that large would overflow the arithmetic of bar lines). Some 2^30 quarter notes are years of
+// playing at any tempo.
+constexpr double farthestPosition = 1073741824.0;
+constexpr int64_t farthestBar = int64_t{1} << 28;
+constexpr int64_t farthestSample = int64_t{1} << 47;
+
+bool isUsablePosition(double quarterNotes)
+{
+    return std::isfinite(quarterNotes) && std::abs(quarterNotes) <= farthestPosition;
+}
+
+// The report with every field that no sane host could mean left out, as if the host had not sent it.
+TransportReport sanitised(const TransportReport& report)
+{
+    TransportReport clean = report;
+    auto& info = clean.info;
+    if (const auto ppq = info.getPpqPosition(); ppq && !isUsablePosition(*ppq))
+        info.setPpqPosition(std::nullopt);
+    if (const auto bar = info.getBarCount(); bar && (*bar < -farthestBar || *bar > farthestBar))
+        info.setBarCount(std::nullopt);
+    if (const auto sample = info.getTimeInSamples();
+        sample && (*sample < -farthestSample || *sample > farthestSample))
+        info.setTimeInSamples(std::nullopt);
+    if (const auto loop = info.getLoopPoints();
+        loop && !(isUsablePosition(loop->ppqStart) && isUsablePosition(loop->ppqEnd)))
+    {
+        info.setLoopPoints(std::nullopt);
+        info.setIsLooping(false);
+    }
+    if (!(std::abs(clean.barBeat) <= farthestPosition))
+        clean.barBeat = notANumber;
+    return clean;
+}
 
 bool isUsableTempo(double bpm)
 {
@@ -75,6 +112,7 @@ void TransportTracker::reset()
     hostSampleReported = false;
     gridsHeld = 0;
     roundingSeen = 0;
+    bridgePosition = notANumber;
     segmentCount = 1;
     segmentList[0] = {0, timelineFrom(currentBlock)};
 }
@@ -96,9 +134,9 @@ void TransportTracker::startBlock(uint64_t numSamples)
     addSegment(0);
 }
 
-void TransportTracker::beginBlock(const juce::Optional<PositionInfo>& report, uint64_t numSamples)
+void TransportTracker::beginBlock(const std::optional<PositionInfo>& report, uint64_t numSamples)
 {
-    if (!report.hasValue())
+    if (!report.has_value())
     {
         beginBlock(std::span<const TransportReport>{}, numSamples);
         return;
@@ -127,17 +165,25 @@ void TransportTracker::beginBlock(std::span<const TransportReport> reports, uint
 {
     startBlock(numSamples);
     uint64_t lastOffset = 0;
-    for (const auto& report : reports.first(std::min(reports.size(), maximumReports)))
+    resumeOffset = std::numeric_limits<uint64_t>::max();
+    // More reports than the block has room for: the first ones, and the newest, which is the host's
+    // last word (a locate, say).
+    const size_t taken = std::min(reports.size(), maximumReports);
+    for (size_t i = 0; i < taken; ++i)
     {
+        const auto report = sanitised(i + 1 == taken ? reports.back() : reports[i]);
         // Reports come in the block's order and inside it; a host's stray one is held to that.
         const uint64_t offset =
             std::clamp<uint64_t>(report.offset, lastOffset, numSamples > 0 ? numSamples - 1 : 0);
+        resumeBefore(offset);
         wrapLoopsBefore(offset);
         applyReport(report, currentBlock + static_cast<int64_t>(offset));
         addSegment(offset);
         lastOffset = offset;
     }
+    resumeBefore(numSamples);
     wrapLoopsBefore(numSamples);
+    clockFollowed = true;
 }
 
 void TransportTracker::applyReport(const TransportReport& report, int64_t sample)
@@ -157,7 +203,7 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         info.getIsLooping() && std::isfinite(loopStart) && std::isfinite(loopEnd) && loopEnd > loopStart;
 
     const auto bpm = info.getBpm();
-    const bool tempoGiven = bpm.hasValue() && isUsableTempo(*bpm);
+    const bool tempoGiven = bpm.has_value() && isUsableTempo(*bpm);
     const double newTempo = tempoGiven ? *bpm : tempo;
     const bool nowPlaying = info.getIsPlaying();
     const bool wasMoving = isMoving();
@@ -166,10 +212,13 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     // missing, at or below 0 (held there through a pre-roll) or standing still while playing says
     // nothing.
     const auto reportedSample = info.getTimeInSamples();
-    const bool counting = reportedSample.hasValue() && *reportedSample > 0;
+    // A count held at 0 is a pre-roll's, unless the host gives nothing but its count (it means the
+    // session's start); one below 0 runs through a count-in.
+    const bool onlyCount = !info.getPpqPosition() && !info.getBarCount();
+    const bool counting = reportedSample && (*reportedSample != 0 || onlyCount);
     const double expectedHostSample = hostSample + (wasMoving ? now - hostSampleAt : 0.0);
     const bool countKnown =
-        counting && hostSampleKnown &&
+        counting && hostSampleKnown && !wrappedSinceReport &&
         !(wasMoving && static_cast<double>(*reportedSample) == hostSample && now != hostSampleAt);
     const bool countContinues =
         countKnown && std::abs(static_cast<double>(*reportedSample) - expectedHostSample) < 0.5;
@@ -186,17 +235,44 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
                           std::abs(*ppq - tracked) > sameInstant &&
                           std::abs(*ppq - tracked) <= roundingWindow();
 
+    // A bridge lasts while the host runs on; a jump, a stop or a start ends it.
+    if (!continuing || countJumped)
+        bridgePosition = notANumber;
+    // Where the clock stands: on the bridge while one leads it to the host's timeline.
+    const double clockAt = std::isnan(bridgePosition) ? tracked : bridgeAt(now);
+    // An exact host off the timeline with nothing else changed, by no more than the timeline moved
+    // since the last report (further is a jump): the tempo changed inside the last block, which the
+    // host tells only now, or its position stood still while it played. The timeline follows the host
+    // at once; the clock is bridged over to it, so that no step fires twice or not at all.
+    // - Behind: the clock has already passed the host's position, and any step on the way has fired.
+    //   It holds where it stands until the host's position has caught up.
+    // - Ahead by a tick of the clock's or more: the clock would skip the steps in between. It runs on
+    //   from where it stands at twice the tempo until it meets the host's timeline.
+    const bool exactlyOn = clockFollowed && continuing && !countJumped &&
+                           estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0;
+    const double moved = tracked - lastReportPosition;
+    const double behind = ppq ? clockAt - *ppq : 0.0;
+    const bool fellBack = exactlyOn && behind > sameInstant && behind <= moved + sameInstant;
+    const bool ranAhead = exactlyOn && -behind >= 1.0 / clockTicksPerQuarter && -behind <= 2.0 * moved;
+
     if (std::isnan(estimate.position))
     {
         // Nothing to go by: carry on from where the timeline is.
         anchor(now, tracked);
     }
+    else if (fellBack || ranAhead)
+    {
+        bridge(now, std::max(clockAt, fellBack ? tracked : clockAt), fellBack ? 0.0 : 2.0 * newTempo);
+        anchor(now, *ppq);
+    }
     else if (estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0 && !mayRound)
     {
         // A host not seen to round is exact, and right by definition; but a start or a jump to a
         // position on a tick grid may be the first report of a host that rounds, whose tick the
-        // timeline then places exactly where it can.
-        const bool jump = !continuing || std::abs(*ppq - tracked) > sameInstant;
+        // timeline then places exactly where it can. Where the tempo changed since the last report,
+        // a position off the timeline is the change's doing (the timeline ran on at the old tempo).
+        const bool jump =
+            !continuing || countJumped || (std::abs(*ppq - tracked) > sameInstant && newTempo == tempo);
         const double step = gridStep();
         if (jump && step > 0.0)
             resync(report, {estimate.source, *ppq, *ppq - roundingWindow(), *ppq + roundingWindow()},
@@ -215,7 +291,11 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     }
     else
     {
-        follow(report, estimate, newTempo, sample, countKnown ? countContinues : true);
+        // A host that gives nothing but its sample count is placed by it alone: a count that runs again
+        // after standing at 0 (where a locate to the session's start puts it) has jumped there.
+        const bool countRestarted =
+            estimate.source == Estimate::Source::SampleCount && counting && !hostSampleKnown;
+        follow(report, estimate, newTempo, sample, countKnown ? countContinues : !countRestarted);
     }
 
     if (reportedSample)
@@ -237,6 +317,7 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         reportsQuarterNotes = estimate.source == Estimate::Source::QuarterNotes;
     lastReportSample = sample;
     lastReportPosition = positionAt(now);
+    wrappedSinceReport = false;
 }
 
 void TransportTracker::follow(const TransportReport& report, const Estimate& estimate, double newTempo,
@@ -355,8 +436,11 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
         const double last = std::floor(to);
         if (!std::isfinite(first) || !std::isfinite(last) || last - first > longestSearch)
             return;
-        for (double beat = first; beat <= last; beat += 1.0)
+        // Counted in whole beats: far out, adding one to a double may leave it where it was.
+        const auto beats = static_cast<int>(last - first);
+        for (int i = 0; i <= beats; ++i)
         {
+            const double beat = first + i;
             const double changeSample = anchorSample + (beat - anchorPosition) / oldRate;
             consider(beat, changeSample, beat + (now - changeSample) * newRate);
         }
@@ -463,7 +547,9 @@ TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& r
     const auto& info = report.info;
     if (const auto ppq = info.getPpqPosition(); ppq && std::isfinite(*ppq))
     {
-        noteGrids(*ppq, 1.0e-7);
+        // A position rounded to a tick is the double nearest it: anything further off is no tick, and a
+        // looser test would take an exact host's position for a tick now and then.
+        noteGrids(*ppq, 1.0e-10);
         const double window = roundingStep() > 0.0 ? roundingWindow() : sameInstant;
         return {Estimate::Source::QuarterNotes, *ppq, *ppq - window, *ppq + window};
     }
@@ -676,9 +762,23 @@ void TransportTracker::wrapLoopsBefore(uint64_t limit)
             hostSample = hostStart;
             hostSampleAt = wrapSample;
         }
+        bridgePosition = notANumber;
         anchor(wrapSample, wrapPosition);
+        // What the host reports next has moved on from the loop's start. Its sample count there is the
+        // loop start's, which the tempo at the loop's end places only roughly where the tempo changes
+        // inside the loop: the count after a wrap tells no jump.
+        lastReportSample = static_cast<int64_t>(wrapSample);
+        lastReportPosition = wrapPosition;
+        wrappedSinceReport = true;
         addSegment(static_cast<uint64_t>(cut - static_cast<double>(currentBlock)));
     }
+}
+
+void TransportTracker::notPlayed()
+{
+    clockFollowed = false;
+    bridgePosition = notANumber;
+    segmentCount = 1;
 }
 
 void TransportTracker::addSegment(uint64_t offset)
@@ -687,7 +787,53 @@ void TransportTracker::addSegment(uint64_t offset)
         --segmentCount;
     if (segmentCount == maximumSegments)
         return;
+    const auto firstSample = static_cast<double>(currentBlock + static_cast<int64_t>(offset));
     segmentList[segmentCount++] = {offset, timelineFrom(currentBlock)};
+    resumeOffset = std::numeric_limits<uint64_t>::max();
+    if (std::isnan(bridgePosition) || !isMoving())
+        return;
+    // On the bridge up to the sample where it meets the host's timeline (a tempo of 0 holds the clock
+    // where it stands and leaves its state alone), then on the host's timeline from the last sample
+    // where that is not behind the bridge.
+    const double bridgeRate = bridgeTempo / 60.0 / sampleRate;
+    const double meets =
+        bridgeRate != rate()
+            ? (anchorPosition - rate() * anchorSample - bridgePosition + bridgeRate * bridgeSample) /
+                  (bridgeRate - rate())
+            : notANumber;
+    if (!(meets > firstSample))
+    {
+        bridgePosition = notANumber;
+        return;
+    }
+    auto& onBridge = segmentList[segmentCount - 1].timeline;
+    onBridge.context.tempo = bridgeTempo;
+    onBridge.context.positionInQuarterNotes = bridgeAt(static_cast<double>(currentBlock));
+    const double resume =
+        (bridgeRate > rate() ? std::floor(meets) : std::ceil(meets)) - static_cast<double>(currentBlock);
+    resumeOffset = resume > static_cast<double>(offset) && resume < static_cast<double>(currentLength)
+                       ? static_cast<uint64_t>(resume)
+                       : std::numeric_limits<uint64_t>::max();
+}
+
+void TransportTracker::resumeBefore(uint64_t limit)
+{
+    if (resumeOffset >= limit)
+        return;
+    bridgePosition = notANumber;
+    addSegment(resumeOffset);
+}
+
+void TransportTracker::bridge(double sample, double position, double bridgeTempoBpm)
+{
+    bridgeSample = sample;
+    bridgePosition = position;
+    bridgeTempo = bridgeTempoBpm;
+}
+
+double TransportTracker::bridgeAt(double sample) const
+{
+    return bridgePosition + (sample - bridgeSample) * bridgeTempo / 60.0 / sampleRate;
 }
 
 void TransportTracker::settle(double sample, double position)
@@ -695,7 +841,6 @@ void TransportTracker::settle(double sample, double position)
     // The clock fires a step when its tick changes onto the step's: moving the timeline back over the
     // edge of a tick just passed would fire that step a second time. A correction that small (a
     // fraction of a sample from a host's rounding) waits instead.
-    constexpr double clockTicksPerQuarter = 96.0;
     constexpr double smallestJump = 2.0; // samples
     const double tracked = positionAt(sample);
     const bool smallStepBack = position < tracked && tracked - position < smallestJump * rate();
@@ -753,7 +898,6 @@ void TransportTracker::refine(double reported, double precision, double tracked,
     if (std::isfinite(exact) && exact >= offsetLow && exact <= offsetHigh)
         move = exact;
     // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.
-    constexpr double clockTicksPerQuarter = 96.0;
     if (move < 0.0 &&
         std::floor(tracked * clockTicksPerQuarter) != std::floor((tracked + move) * clockTicksPerQuarter))
         move = 0.0;

@@ -8,11 +8,6 @@
 #include <span>
 #include <thread>
 
-namespace juce
-{
-class AudioProcessor;
-}
-
 // The host's transport reports for one block, timed inside the block, for a plug-in format whose
 // host sends them as events (LV2's time:Position) that JUCE's play head would reduce to the last one.
 //
@@ -38,8 +33,8 @@ public:
     void add(const TransportReport& report);
     std::span<const TransportReport> reports() const { return {entries.data(), count}; }
 
-    // The processor that claimed this feed, or null.
-    juce::AudioProcessor* owner() const { return claimedBy; }
+    // The processor that claimed this feed, as it gave itself to claimOffered, or null.
+    const void* owner() const { return claimedBy; }
 
     // Offers `feed` to a processor created on this thread while the Offer lives.
     class Offer
@@ -53,12 +48,12 @@ public:
 
     // The feed offered on this thread, now owned by `processor`, or null when none is offered. A feed
     // is claimed once.
-    static TransportFeed* claimOffered(juce::AudioProcessor& processor);
+    static TransportFeed* claimOffered(const void* processor);
 
 private:
     std::array<TransportReport, capacity> entries{};
     size_t count = 0;
-    juce::AudioProcessor* claimedBy = nullptr;
+    const void* claimedBy = nullptr;
 
     static std::atomic<TransportFeed*> offered;
     static std::atomic<std::thread::id> offeringThread;

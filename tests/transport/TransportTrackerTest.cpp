@@ -1,0 +1,306 @@
+// The transport tracker against the ways hosts report their transport, through the clock that turns
+// its timeline into steps: an exact host (a position every block), a host that rounds its position
+// to the nearest 1/1920 of a quarter note (as Ardour's VST3 host does), and a sparse host that reports only
+// when something changes, with bar, beat in the bar (to the nearest 1/1920) sample count and tempo
+// but no quarter-note position, keeping only the last report of a block (as Ardour's LV2 host does). Each
+// plays a table of what users do (start anywhere, loops, locates, tempo ramps, meter changes, a count-in);
+// every step must fire within one sample of the simulated host's grid, and nowhere else.
+#include "TransportTracker.h"
+#include "SimulatedHost.h"
+
+#include "Common/ProcessBlock/Sync/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace simulated;
+
+constexpr double sampleRate = 48000.0;
+
+std::vector<Session> sessions()
+{
+    const TempoMap steady({{0.0, 120.0, 120.0}});
+    const TempoMap faster({{0.0, 120.0, 120.0}, {8.0, 140.0, 140.0}});
+    const TempoMap slower({{0.0, 140.0, 140.0}, {8.0, 120.0, 120.0}});
+    const TempoMap ramp({{0.0, 100.0, 100.0}, {4.0, 100.0, 140.0}, {20.0, 140.0, 140.0}});
+    const TempoMap meters({{0.0, 120.0, 120.0}}, {{0, 4, 4}, {2, 7, 8}, {4, 4, 4}});
+    const double ms = sampleRate / 1000.0;
+    return {
+        {"start", steady, 0.0, 12.0, {}},
+        {"start at bar 4 after 120 to 140", faster, 12.0, 12.0, {}},
+        {"start at bar 5 beat 3 after 120 to 140", faster, 18.0, 12.0, {}},
+        // Ardour exports a range after a short pre-roll, which starts at no step of the grid, and ends
+        // a cycle where the range begins.
+        {"start from a pre-roll before bar 4 after 120 to 140",
+         faster,
+         11.9136,
+         12.0,
+         {{12.0 - 11.9136, Action::EndCycle}}},
+        {"start at bar 4 after 140 to 120", slower, 12.0, 12.0, {}},
+        {"start at bar 5 beat 3 after 140 to 120", slower, 18.0, 12.0, {}},
+        {"resume mid-bar after a tempo change",
+         faster,
+         0.0,
+         24.0,
+         {{13.3, Action::Stop, 0.0, 0.3 * sampleRate}}},
+        {"loop bars 2-3", steady, 4.0, 26.0, {}, 4.0, 12.0},
+        {"loop bar 2", steady, 4.0, 14.0, {}, 4.0, 8.0},
+        {"loop bars 2 to 3.5", steady, 4.0, 20.0, {}, 4.0, 10.0},
+        {"loop bars 2-3 across a tempo change", faster, 4.0, 26.0, {}, 4.0, 12.0},
+        {"locate by a bar, half a beat and 1 ms",
+         faster,
+         0.0,
+         40.0,
+         {{14.3, Action::LocateBy, 4.0},
+          {2.1, Action::LocateBy, -4.0},
+          {2.1, Action::LocateBy, 0.5},
+          {2.1, Action::LocateBy, -0.5},
+          {2.1, Action::LocateBySamples, 0.0, ms},
+          {2.1, Action::LocateBySamples, 0.0, -ms}}},
+        {"locate to a bar line",
+         faster,
+         0.0,
+         16.0,
+         {{5.3, Action::Locate, 16.0}, {3.0, Action::Locate, 4.0}}},
+        {"ramp 100 to 140 over 4 bars", ramp, 0.0, 28.0, {}},
+        {"meter 4/4, 7/8 at bar 3, 4/4 at bar 5", meters, 0.0, 24.0, {}},
+        {"count-in of one bar", steady, -4.0, 12.0, {}},
+    };
+}
+
+} // namespace
+
+TEST(TransportTracker, EveryStepOnTheHostsGridWhateverTheUserDoes)
+{
+    for (const auto& session : sessions())
+    {
+        for (const auto kind : {HostKind::Exact, HostKind::Rounding, HostKind::Sparse,
+                                HostKind::SparseInQuarters, HostKind::BarBeatEveryBlock})
+        {
+            for (const uint64_t blockSize : {64u, 1024u})
+            {
+                SimulatedHost host(Host{kind, 1920.0, {blockSize}}, session);
+                host.run();
+                const auto faults = host.faults();
+                EXPECT_TRUE(faults.empty()) << session.name << ", " << nameOf(kind) << " host, " << blockSize
+                                            << "-sample blocks (" << host.stepCount() << " steps):\n"
+                                            << faults;
+                EXPECT_GT(host.stepCount(), 20u) << session.name;
+            }
+        }
+    }
+}
+
+TEST(TransportTracker, FollowsAnExactHostBitForBit)
+{
+    // Uneven blocks, and a tempo change inside one of them, which the host tells only at the next
+    // block: there the clock is bridged from where the old tempo carried it (twice as fast, so that
+    // no step is skipped) onto the host's timeline. Every timeline the tracker hands on is the host's
+    // own to the last bit, but for that bridge.
+    TransportTracker tracker;
+    tracker.prepare(sampleRate);
+    const TempoMap map({{0.0, 97.0, 97.0}, {0.5, 133.0, 133.0}});
+    int64_t start = 0;
+    double carried = 0.0;  // where the last block's timeline carried the clock
+    double previous = 0.0; // where the last block started
+    for (const uint64_t size : {512u, 17u, 4096u, 300u, 1u, 2048u, 777u, 4096u, 4096u, 4096u, 999u, 64u})
+    {
+        PositionInfo report;
+        report.setBpm(map.tempoAt(static_cast<double>(start)));
+        report.setPpqPosition(map.positionAt(static_cast<double>(start)));
+        report.setTimeInSamples(start);
+        report.setIsPlaying(true);
+        tracker.beginBlock(report, size);
+
+        const auto segments = tracker.segments();
+        const auto& host = segments.back().timeline;
+        EXPECT_EQ(host.context.positionInQuarterNotes, *report.getPpqPosition()) << start;
+        EXPECT_EQ(host.context.tempo, *report.getBpm()) << start;
+        EXPECT_EQ(host.transport.samplePosition, static_cast<double>(start)) << start;
+        const bool changedInside = start > 0 && previous < 0.5 && *report.getPpqPosition() > 0.5;
+        ASSERT_EQ(segments.size(), changedInside ? 2u : 1u) << start;
+        if (changedInside)
+        {
+            EXPECT_DOUBLE_EQ(segments[0].timeline.context.positionInQuarterNotes, carried);
+            EXPECT_EQ(segments[0].timeline.context.tempo, 2.0 * *report.getBpm());
+        }
+        carried = *report.getPpqPosition() + static_cast<double>(size) * *report.getBpm() / 60.0 / sampleRate;
+        previous = *report.getPpqPosition();
+        start += static_cast<int64_t>(size);
+    }
+}
+
+TEST(TransportTracker, AReportInsideTheBlockTakesEffectAtItsSample)
+{
+    // A host without quarter notes reports a tempo change at its own sample, 512 samples into a block;
+    // JUCE's play head keeps only its sample count, from which the tracker finds the offset. (A timeline
+    // inferred from such reports runs half a sample late, so that the clock fires on the sample
+    // nearest each step.)
+    const TempoMap map({{0.0, 120.0, 120.0}, {8.0, 140.0, 140.0}});
+    TransportTracker tracker;
+    tracker.prepare(sampleRate);
+    const auto barReport = [](int64_t bar, int64_t sample, double tempo)
+    {
+        PositionInfo info;
+        info.setBpm(tempo);
+        info.setBarCount(bar);
+        info.setTimeSignature(HostPosition::TimeSignature{4, 4});
+        info.setTimeInSamples(sample);
+        info.setIsPlaying(true);
+        return info;
+    };
+    const int64_t changeBlock = 187 * 1024;
+    for (int64_t start = 0; start < 400000; start += 1024)
+    {
+        std::optional<PositionInfo> report;
+        if (start == 0)
+            report = barReport(0, 0, 120.0);
+        else if (start == changeBlock)
+            report = barReport(2, 192000, 140.0);
+        tracker.beginBlock(report, 1024);
+
+        const auto segments = tracker.segments();
+        ASSERT_NEAR(segments[0].timeline.context.positionInQuarterNotes,
+                    map.positionAt(static_cast<double>(start) - 0.5), 1.0e-9)
+            << start;
+        if (start != changeBlock)
+        {
+            EXPECT_EQ(segments.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(segments.size(), 2u);
+        EXPECT_EQ(segments[1].offset, 512u);
+        EXPECT_EQ(segments[0].timeline.context.tempo, 120.0);
+        const auto& tail = segments[1].timeline;
+        EXPECT_EQ(tail.context.tempo, 140.0);
+        EXPECT_NEAR(tail.context.positionInQuarterNotes + 512.5 * 140.0 / 60.0 / sampleRate, 8.0, 1.0e-12);
+    }
+}
+
+TEST(TransportTracker, ANudgeWithinTheRoundingOfAnExactHostIsFollowed)
+{
+    // An exact host moves its timeline by 1.5 ms without a jump in its sample count (an external sync
+    // catching up, a latency change): the timeline follows it at once, it is not taken for rounding.
+    TransportTracker tracker;
+    tracker.prepare(sampleRate);
+    const double rate = 128.0 / 60.0 / sampleRate;
+    double nudge = 0.0;
+    for (int64_t block = 0; block < 40; ++block)
+    {
+        const int64_t start = block * 512;
+        if (block == 20)
+            nudge = 0.0015 * sampleRate * rate;
+        PositionInfo report;
+        report.setBpm(128.0);
+        report.setPpqPosition(static_cast<double>(start) * rate + nudge);
+        report.setTimeInSamples(start);
+        report.setIsPlaying(true);
+        tracker.beginBlock(report, 512);
+        EXPECT_EQ(tracker.atBlockStart().context.positionInQuarterNotes, *report.getPpqPosition()) << block;
+    }
+}
+
+TEST(TransportTracker, BadReportsLeaveTheClockSilentOrOnItsLastSoundTimeline)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(PositionInfo&)> spoil;
+    };
+    const Case cases[] = {
+        {"tempo 0", [](PositionInfo& info) { info.setBpm(0.0); }},
+        {"tempo NaN", [](PositionInfo& info) { info.setBpm(std::numeric_limits<double>::quiet_NaN()); }},
+        {"tempo 1e9", [](PositionInfo& info) { info.setBpm(1.0e9); }},
+        {"position NaN",
+         [](PositionInfo& info) { info.setPpqPosition(std::numeric_limits<double>::quiet_NaN()); }},
+        {"position -inf",
+         [](PositionInfo& info) { info.setPpqPosition(-std::numeric_limits<double>::infinity()); }},
+        {"loop end before its start",
+         [](PositionInfo& info)
+         {
+             info.setIsLooping(true);
+             info.setLoopPoints(HostPosition::LoopPoints{8.0, 4.0});
+         }},
+        {"a bar without a time signature or position",
+         [](PositionInfo& info)
+         {
+             info.setPpqPosition({});
+             info.setTimeSignature({});
+             info.setBarCount(3);
+         }},
+        {"a time signature of 0/0",
+         [](PositionInfo& info) {
+             info.setTimeSignature(HostPosition::TimeSignature{0, 0});
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        // 4 s at 120 BPM, the reports of the middle second spoiled: at most the 16 steps of a second's
+        // steady playing may fire in any second, never a burst.
+        TransportTracker tracker;
+        tracker.prepare(sampleRate);
+        Clock clock;
+        clock.init(2, sampleRate);
+        std::vector<float> ticks(512);
+        int fired = 0;
+        int mostInASecond = 0;
+        for (int64_t block = 0; block < 375; ++block)
+        {
+            const int64_t start = block * 512;
+            PositionInfo info;
+            info.setBpm(120.0);
+            info.setPpqPosition(static_cast<double>(start) * 2.0 / sampleRate);
+            info.setTimeInSamples(start);
+            info.setTimeSignature(HostPosition::TimeSignature{4, 4});
+            info.setIsPlaying(true);
+            if (block >= 94 && block < 188)
+                c.spoil(info);
+            tracker.beginBlock(info, 512);
+            const auto segments = tracker.segments();
+            for (size_t s = 0; s < segments.size(); ++s)
+            {
+                const uint64_t to = s + 1 < segments.size() ? segments[s + 1].offset : 512;
+                ASSERT_LE(to, 512u) << c.what;
+                clock.updateContext(segments[s].timeline.context, segments[s].timeline.transport);
+                clock.process(ticks.data() + segments[s].offset,
+                              static_cast<unsigned long>(to - segments[s].offset),
+                              static_cast<unsigned long>(segments[s].offset), nullptr);
+            }
+            fired += static_cast<int>(std::count(ticks.begin(), ticks.end(), 1.0f));
+            if ((block + 1) % 94 == 0)
+            {
+                mostInASecond = std::max(mostInASecond, fired);
+                fired = 0;
+            }
+        }
+        EXPECT_LE(mostInASecond, 17) << c.what;
+    }
+}
+
+TEST(TransportTracker, PrepareAndZeroLengthBlocksKeepTheTimeline)
+{
+    // A zero-sample call changes nothing; a new sample rate applies from the next block, after the
+    // running one has been accounted at its own rate.
+    TransportTracker tracker;
+    tracker.prepare(48000.0);
+    PositionInfo info;
+    info.setBpm(120.0);
+    info.setPpqPosition(0.0);
+    info.setIsPlaying(true);
+    tracker.beginBlock(info, 4800);
+    tracker.beginBlock(std::optional<PositionInfo>{}, 0);
+    EXPECT_DOUBLE_EQ(tracker.atBlockStart().context.positionInQuarterNotes, 0.2);
+    tracker.beginBlock(std::optional<PositionInfo>{}, 4800);
+    EXPECT_DOUBLE_EQ(tracker.atBlockStart().context.positionInQuarterNotes, 0.2);
+}
