@@ -470,28 +470,33 @@ public:
         text.precision(10);
         std::vector<bool> used(onsets.size(), false);
         int shown = 0;
-        for (const auto& expected : expectedSteps)
+        // Steps and kicks both come in order: each step takes the first kick after the last one taken
+        // that lies within what is allowed for it.
+        auto steps = expectedSteps;
+        std::sort(steps.begin(), steps.end(),
+                  [](const Step& a, const Step& b) { return a.output < b.output; });
+        size_t next = 0;
+        for (const auto& expected : steps)
         {
             const double tolerance = 1.0 + expected.allowance + 1.0e-6;
-            const auto nearest =
-                std::min_element(onsets.begin(), onsets.end(),
-                                 [&](double a, double b)
-                                 { return std::abs(a - expected.output) < std::abs(b - expected.output); });
-            if (nearest == onsets.end() || std::abs(*nearest - expected.output) > tolerance ||
-                used[static_cast<size_t>(nearest - onsets.begin())])
+            size_t found = next;
+            while (found < onsets.size() && onsets[found] < expected.output - tolerance)
+                ++found;
+            if (found == onsets.size() || onsets[found] > expected.output + tolerance)
             {
                 if (shown++ < 6)
                 {
                     text << "  step at output sample " << expected.output << " (allowed ±" << tolerance
-                         << "): nearest kick ";
-                    if (nearest == onsets.end())
+                         << "): next kick ";
+                    if (found == onsets.size())
                         text << "none\n";
                     else
-                        text << *nearest << "\n";
+                        text << onsets[found] << "\n";
                 }
                 continue;
             }
-            used[static_cast<size_t>(nearest - onsets.begin())] = true;
+            used[found] = true;
+            next = found + 1;
         }
         for (size_t i = 0; i < onsets.size(); ++i)
         {
@@ -719,8 +724,9 @@ private:
     {
         // Before any report has narrowed it down the host is held to a sample: the tracker then goes by
         // where starts most plausibly land and by the host's sample count.
-        if (kind == HostKind::Exact || kind == HostKind::SampleCount || !(uncertaintyHigh >= uncertaintyLow) ||
-            !std::isfinite(uncertaintyLow) || !std::isfinite(uncertaintyHigh))
+        if (kind == HostKind::Exact || kind == HostKind::SampleCount ||
+            !(uncertaintyHigh >= uncertaintyLow) || !std::isfinite(uncertaintyLow) ||
+            !std::isfinite(uncertaintyHigh))
             return 0.0;
         return std::max(std::abs(uncertaintyLow), std::abs(uncertaintyHigh));
     }

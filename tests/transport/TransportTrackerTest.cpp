@@ -211,6 +211,16 @@ TEST(TransportTracker, ANudgeWithinTheRoundingOfAnExactHostIsFollowed)
     }
 }
 
+namespace
+{
+// A report as LV2 hosts send it: a bar, no quarter-note position.
+void barOnly(PositionInfo& info, int64_t bar)
+{
+    info.setPpqPosition({});
+    info.setBarCount(bar);
+}
+} // namespace
+
 TEST(TransportTracker, BadReportsLeaveTheClockSilentOrOnItsLastSoundTimeline)
 {
     struct Case
@@ -243,6 +253,34 @@ TEST(TransportTracker, BadReportsLeaveTheClockSilentOrOnItsLastSoundTimeline)
          [](PositionInfo& info) {
              info.setTimeSignature(HostPosition::TimeSignature{0, 0});
          }},
+        // Far out, adding a beat to a double changes nothing, and bar arithmetic overflows: such a
+        // report must neither hang the audio thread nor move the timeline.
+        {"position 1e16", [](PositionInfo& info) { info.setPpqPosition(1.0e16); }},
+        {"position -1e16", [](PositionInfo& info) { info.setPpqPosition(-1.0e16); }},
+        {"position 2^53 and a tempo change",
+         [](PositionInfo& info)
+         {
+             info.setPpqPosition(9007199254740992.0);
+             info.setBpm(131.0);
+         }},
+        {"bar 2^53 without a position", [](PositionInfo& info) { barOnly(info, int64_t{1} << 53); }},
+        {"bar -2^53 without a position", [](PositionInfo& info) { barOnly(info, -(int64_t{1} << 53)); }},
+        {"bar 2^60 and a tempo change",
+         [](PositionInfo& info)
+         {
+             barOnly(info, int64_t{1} << 60);
+             info.setBpm(131.0);
+         }},
+        {"bar -2^60 without a position", [](PositionInfo& info) { barOnly(info, -(int64_t{1} << 60)); }},
+        {"bar INT64_MIN and a tempo change",
+         [](PositionInfo& info)
+         {
+             barOnly(info, std::numeric_limits<int64_t>::min());
+             info.setBpm(131.0);
+         }},
+        {"bar INT64_MAX", [](PositionInfo& info) { barOnly(info, std::numeric_limits<int64_t>::max()); }},
+        {"sample count INT64_MIN",
+         [](PositionInfo& info) { info.setTimeInSamples(std::numeric_limits<int64_t>::min()); }},
     };
     for (const auto& c : cases)
     {
@@ -303,4 +341,97 @@ TEST(TransportTracker, PrepareAndZeroLengthBlocksKeepTheTimeline)
     EXPECT_DOUBLE_EQ(tracker.atBlockStart().context.positionInQuarterNotes, 0.2);
     tracker.beginBlock(std::optional<PositionInfo>{}, 4800);
     EXPECT_DOUBLE_EQ(tracker.atBlockStart().context.positionInQuarterNotes, 0.2);
+}
+
+TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
+{
+    // Sessions the random test and a review found faults in, each with the host that showed it.
+    struct Row
+    {
+        Host host;
+        Session session;
+    };
+    const double second = 48000.0;
+    const Row rows[] = {
+        // A slowing tempo in large blocks carried the timeline past a step, which fired again when the
+        // host's next position lay behind it.
+        {{HostKind::Exact, 0.0, {4096}},
+         {"140 to 90 over 4 bars in 4096-sample blocks",
+          TempoMap({{0.0, 140.0, 90.0}, {16.0, 90.0, 90.0}}),
+          0.0,
+          24.0,
+          {}}},
+        {{HostKind::Exact, 0.0, {2048}},
+         {"174 to 70 over 2 bars at 44.1 kHz in 2048-sample blocks",
+          TempoMap({{0.0, 174.0, 70.0}, {8.0, 70.0, 70.0}}, {{0, 4, 4}}, 44100.0),
+          0.0,
+          14.0,
+          {}}},
+        // A host that says it plays while its position stands fired a step with every block.
+        {{HostKind::Exact, 0.0, {256}},
+         {"a position frozen at 0.995 for 2 s",
+          TempoMap({{0.0, 120.0, 120.0}}),
+          0.5,
+          6.0,
+          {{0.495, Action::Freeze, 0.0, 2.0 * second}}}},
+        // A tempo step up inside a large block left the timeline behind by more than a tick of the
+        // clock's: the steps in between were lost.
+        {{HostKind::Exact, 0.0, {8192}},
+         {"a tempo step from 70 to 180 inside a block of 8192",
+          TempoMap({{0.0, 70.0, 70.0}, {3.0, 180.0, 180.0}}),
+          0.0,
+          16.0,
+          {}}},
+        // A locate back that lands less than a sample before the step the clock last passed.
+        {{HostKind::Exact, 0.0, {2048}},
+         {"a locate back to just before a step at 192 kHz",
+          TempoMap({{0.0, 104.4, 109.3}, {15.0, 109.3, 109.3}}, {{0, 2, 4}}, 192000.0),
+          -1.5,
+          5.7,
+          {{1.6693394, Action::EndCycle}, {1.1395695, Action::EndCycle}, {0.69397229, Action::Locate, 2.0}}}},
+        // After a bypass the clock stands where it was before it, not where the timeline ran.
+        {{HostKind::Exact, 0.0, {512}},
+         {"a bypass through a tempo change",
+          TempoMap({{0.0, 159.8, 159.8}, {15.0, 83.1, 128.9}, {20.0, 128.9, 128.9}}, {{0, 4, 4}}, 96000.0),
+          12.0,
+          7.3,
+          {{2.2111019, Action::Bypass, 0.0, 28602.0}}}},
+        // A host that gives only its sample count and locates to the session's start: a count of 0.
+        {{HostKind::SampleCount, 0.0, {1024}},
+         {"a locate to the start by a host that gives only its count",
+          TempoMap({{0.0, 88.4, 88.4}}, {{0, 5, 4}}, 44100.0),
+          24.0,
+          5.6,
+          {{1.391493, Action::EndCycle}, {1.1552804, Action::Locate, 0.0}}}},
+    };
+    for (const auto& row : rows)
+    {
+        SimulatedHost host(row.host, row.session);
+        host.run();
+        EXPECT_TRUE(host.faults().empty()) << describe(row.session, row.host) << host.faults();
+        EXPECT_GT(host.stepCount(), 10u) << row.session.name;
+    }
+}
+
+TEST(TransportTracker, MoreReportsThanABlockTakesKeepTheNewest)
+{
+    // 20 timed reports in one block, the last of them a locate: the block ends on the located timeline.
+    TransportTracker tracker;
+    tracker.prepare(sampleRate);
+    const double rate = 120.0 / 60.0 / sampleRate;
+    std::vector<TransportReport> reports;
+    for (uint32_t i = 0; i < 20; ++i)
+    {
+        TransportReport report;
+        report.offset = i * 10;
+        const bool locate = i == 19;
+        report.info.setBpm(120.0);
+        report.info.setIsPlaying(true);
+        report.info.setPpqPosition(locate ? 32.0 : static_cast<double>(report.offset) * rate);
+        report.info.setTimeInSamples(locate ? 768000 : report.offset);
+        reports.push_back(report);
+    }
+    tracker.beginBlock(reports, 512);
+    tracker.beginBlock(std::span<const TransportReport>{}, 512);
+    EXPECT_NEAR(tracker.atBlockStart().context.positionInQuarterNotes, 32.0 + (512.0 - 190.0) * rate, 1.0e-9);
 }
