@@ -224,16 +224,18 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         countKnown && std::abs(static_cast<double>(*reportedSample) - expectedHostSample) < 0.5;
     const bool countJumped = countKnown && !countContinues;
 
-    noteBarBeatUnit(report, now, nowPlaying);
+    noteBarBeatUnit(report, now, nowPlaying, countContinues && newTempo == tempo);
     const Estimate estimate = estimateOf(report, tempoGiven || tempoKnown ? newTempo : notANumber);
     const double tracked = positionAt(now);
     const bool continuing = tracking && wasMoving && nowPlaying && (tempoGiven || tempoKnown);
     const auto ppq = info.getPpqPosition();
     // The first sign of a host that rounds: a position off the timeline by less than a tick of a grid
     // it lies on, with nothing else changed.
-    const bool mayRound = ppq && continuing && !countJumped && newTempo == tempo &&
-                          std::abs(*ppq - tracked) > sameInstant &&
-                          std::abs(*ppq - tracked) <= roundingWindow();
+    // In a ramp the timeline is compared where the ramp carried it.
+    const double expected = newTempo == tempo ? tracked : rampedPosition(newTempo, sample);
+    const bool mayRound = ppq && continuing && !countJumped && std::isfinite(expected) &&
+                          std::abs(*ppq - expected) > sameInstant &&
+                          std::abs(*ppq - expected) <= roundingWindow();
 
     // A bridge lasts while the host runs on; a jump, a stop or a start ends it.
     if (!continuing || countJumped)
@@ -248,12 +250,15 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     //   It holds where it stands until the host's position has caught up.
     // - Ahead by a tick of the clock's or more: the clock would skip the steps in between. It runs on
     //   from where it stands at twice the tempo until it meets the host's timeline.
+    // A host seen to round moves its timeline only by more than its rounding.
     const bool exactlyOn = clockFollowed && continuing && !countJumped &&
                            estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0;
+    const double rounding = sameInstant;
     const double moved = tracked - lastReportPosition;
     const double behind = ppq ? clockAt - *ppq : 0.0;
-    const bool fellBack = exactlyOn && behind > sameInstant && behind <= moved + sameInstant;
-    const bool ranAhead = exactlyOn && -behind >= 1.0 / clockTicksPerQuarter && -behind <= 2.0 * moved;
+    const bool fellBack = exactlyOn && behind > rounding && behind <= moved + rounding;
+    const bool ranAhead =
+        exactlyOn && -behind >= std::max(1.0 / clockTicksPerQuarter, rounding) && -behind <= 2.0 * moved;
 
     if (std::isnan(estimate.position))
     {
@@ -323,45 +328,27 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
 void TransportTracker::follow(const TransportReport& report, const Estimate& estimate, double newTempo,
                               int64_t sample, bool hostSampleContinues)
 {
-    const double tracked = positionAt(static_cast<double>(sample));
-    const auto ppq = report.info.getPpqPosition();
+    // A tempo that moved a little since the last report, the host running on: a ramp. Where the host's
+    // position lies where the ramp carried the timeline (to its rounding), the timeline follows the
+    // ramp and the position narrows it down as at one tempo.
+    const double ramped = rampedPosition(newTempo, sample);
+    const bool positioned = report.info.getPpqPosition() || estimate.source == Estimate::Source::BarAndBeat;
+    if (hostSampleContinues && std::isfinite(ramped) && positioned &&
+        std::abs(estimate.position - ramped) <= std::max(roundingWindow(), sameInstant))
+    {
+        const double since = static_cast<double>(sample - lastReportSample);
+        shiftTo(static_cast<double>(sample), ramped);
+        tempoSlope = (newTempo - tempo) / since;
+        followOnTimeline(report, estimate, newTempo, sample, hostSampleContinues, notANumber);
+        return;
+    }
 
     if (newTempo == tempo)
     {
         const auto count = report.info.getTimeInSamples();
         const double fromSamples =
             count && *count >= 0 ? positionFromHostSample(report.info, tempo) : notANumber;
-        if (ppq && std::abs(*ppq - tracked) <= sameInstant)
-        {
-            // A position right on the timeline: with enough of them in a row, the host is taken to
-            // be exact again. Until then it narrows a rounding host's timeline down like any other
-            // (now and then a tick falls right on it).
-            if (roundingSeen > 0)
-                --roundingSeen;
-            if (roundingStep() > 0.0 && hostSampleContinues)
-                refine(*ppq, sameInstant, tracked, sample, fromSamples);
-            else
-                anchor(static_cast<double>(sample), *ppq);
-            return;
-        }
-        // A position that strays from the timeline by less than one tick of a grid it lies on, while
-        // the host's sample count runs on, is the host's rounding: the exact timeline is kept, and the
-        // position narrows down where it lies (a bar and a beat as well as a quarter note: Ardour
-        // rounds both to its ticks).
-        const bool positioned = ppq || estimate.source == Estimate::Source::BarAndBeat;
-        if (positioned && hostSampleContinues && std::abs(estimate.position - tracked) <= roundingWindow())
-        {
-            roundingSeen = roundingMemory;
-            refine(estimate.position, ppq ? sameInstant : barBeatRoundoff, tracked, sample, fromSamples);
-            return;
-        }
-        if (estimate.source != Estimate::Source::QuarterNotes && estimate.allows(tracked) &&
-            hostSampleContinues)
-        {
-            anchor(static_cast<double>(sample), tracked);
-            return;
-        }
-        resync(report, estimate, newTempo, sample, hostSampleContinues);
+        followOnTimeline(report, estimate, newTempo, sample, hostSampleContinues, fromSamples);
         return;
     }
 
@@ -370,6 +357,64 @@ void TransportTracker::follow(const TransportReport& report, const Estimate& est
     if (hostSampleContinues && followTempoChange(report, estimate, newTempo, sample))
         return;
     resync(report, estimate, newTempo, sample, hostSampleContinues);
+}
+
+void TransportTracker::followOnTimeline(const TransportReport& report, const Estimate& estimate,
+                                        double newTempo, int64_t sample, bool hostSampleContinues,
+                                        double fromSamples)
+{
+    const double tracked = positionAt(static_cast<double>(sample));
+    const auto ppq = report.info.getPpqPosition();
+    if (ppq && std::abs(*ppq - tracked) <= sameInstant)
+    {
+        // A position right on the timeline: with enough of them in a row, the host is taken to
+        // be exact again. Until then it narrows a rounding host's timeline down like any other
+        // (now and then a tick falls right on it).
+        if (roundingSeen > 0)
+            --roundingSeen;
+        if (roundingStep() > 0.0 && hostSampleContinues)
+            refine(*ppq, sameInstant, tracked, sample, fromSamples);
+        else
+            anchor(static_cast<double>(sample), *ppq);
+        return;
+    }
+    // A position that strays from the timeline by less than one tick of a grid it lies on, while
+    // the host's sample count runs on, is the host's rounding: the exact timeline is kept, and the
+    // position narrows down where it lies (a bar and a beat as well as a quarter note: Ardour
+    // rounds both to its ticks).
+    const bool positioned = ppq || estimate.source == Estimate::Source::BarAndBeat;
+    if (positioned && hostSampleContinues && std::abs(estimate.position - tracked) <= roundingWindow())
+    {
+        roundingSeen = roundingMemory;
+        refine(estimate.position, ppq ? sameInstant : barBeatRoundoff, tracked, sample, fromSamples);
+        return;
+    }
+    if (estimate.source != Estimate::Source::QuarterNotes && estimate.allows(tracked) && hostSampleContinues)
+    {
+        anchor(static_cast<double>(sample), tracked);
+        return;
+    }
+    resync(report, estimate, newTempo, sample, hostSampleContinues);
+}
+
+double TransportTracker::rampedPosition(double newTempo, int64_t sample) const
+{
+    const double since = static_cast<double>(sample - lastReportSample);
+    if (newTempo == tempo || !(std::abs(newTempo - tempo) < tempoStep) || !(since > 0.0) || !isMoving() ||
+        !isUsableTempo(tempo) || !isUsableTempo(newTempo))
+        return notANumber;
+    return lastReportPosition + since * 0.5 * (tempo + newTempo) / 60.0 / sampleRate;
+}
+
+void TransportTracker::shiftTo(double sample, double position)
+{
+    // The exact timeline has not moved: where it may lie, as an offset from the tracked one, moves the
+    // other way.
+    const double by = position - positionAt(sample);
+    anchorSample = sample;
+    anchorPosition = position;
+    offsetLow -= by;
+    offsetHigh -= by;
 }
 
 bool TransportTracker::followTempoChange(const TransportReport& report, const Estimate& estimate,
@@ -523,14 +568,30 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
                 return settle(now, snapped);
         }
         // No bar line is known for sure (a time signature may have changed on the way): the session's
-        // one tempo, where the bar line it implies is a plausible one.
+        // one tempo, where the bar line it implies is a plausible one, with the beat in the bar counted
+        // as taken so far, or else in another way (a host's first report tells none).
         const auto bar = info.getBarCount();
-        const double line = fromSamples - quartersInBar(report.barBeat, barBeatUnit, denominator);
-        if (bar && countUsable && std::isfinite(line) && isOnGrid(line, barLineGrid, barBeatPrecision))
+        // The beat comes rounded to a host's tick (of a quarter note or of the meter's unit).
+        const double tolerance = 0.5 / commonTicksPerQuarter + barBeatPrecision;
+        const auto lineBy = [&](BarBeatUnit unit)
+        { return fromSamples - quartersInBar(report.barBeat, unit, denominator); };
+        const auto placesLine = [&](BarBeatUnit unit)
         {
-            meterBar = *bar;
-            meterPosition = std::round(line / barLineGrid) * barLineGrid;
-            return anchor(now, fromSamples);
+            const double line = lineBy(unit);
+            return std::isfinite(line) && isOnGrid(line, barLineGrid, tolerance);
+        };
+        if (bar && countUsable && std::isfinite(fromSamples))
+        {
+            const auto* found = placesLine(barBeatUnit) ? &barBeatUnit
+                                                        : std::find_if(std::begin(barBeatUnits),
+                                                                       std::end(barBeatUnits), placesLine);
+            if (found != std::end(barBeatUnits))
+            {
+                barBeatUnit = *found;
+                meterBar = *bar;
+                meterPosition = std::round(lineBy(barBeatUnit) / barLineGrid) * barLineGrid;
+                return anchor(now, fromSamples);
+            }
         }
         onLikelyPlace = false;
         return settle(now, estimate.position);
@@ -624,8 +685,18 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
         const auto lineBy = [&](BarBeatUnit unit)
         { return tracked - quartersInBar(report.barBeat, unit, newDenominator); };
         chooseBarBeatUnit([&](BarBeatUnit unit) { return distanceFromGrid(lineBy(unit), barLineGrid); });
-        meterPosition = lineBy(barBeatUnit);
+        // The timeline may lie a rounding off the host's: the line is the eighth note it is nearest.
+        const double line = lineBy(barBeatUnit);
+        const double snapped = std::round(line / barLineGrid) * barLineGrid;
+        meterPosition = std::abs(line - snapped) <= barBeatUnitTolerance() ? snapped : line;
         meterBar = *bar;
+    }
+    else if (bar && !tracking)
+    {
+        // A host's first word: no meter is known from before, so the bars so far are taken to have had
+        // this one.
+        meterPosition = 0.0;
+        meterBar = 0;
     }
     else if (bar && std::isfinite(barLine(*bar)))
     {
@@ -641,13 +712,48 @@ void TransportTracker::noteTimeSignature(const TransportReport& report, int64_t 
     denominator = newDenominator;
 }
 
-void TransportTracker::noteBarBeatUnit(const TransportReport& report, double now, bool nowPlaying)
+void TransportTracker::noteBarBeatUnit(const TransportReport& report, double now, bool nowPlaying,
+                                       bool steady)
 {
     // LV2 counts the beat in the bar in beats of the meter's unit; hosts differ. Where the meter's
     // unit is not a quarter note and the timeline runs on, a reading that meets the timeline tells
     // which, once the one taken so far does not.
     const auto bar = report.info.getBarCount();
-    if (!bar || !std::isfinite(report.barBeat) || denominator == 4 || !tracking || !isMoving() || !nowPlaying)
+    if (!bar || !std::isfinite(report.barBeat) || denominator == 4 || !nowPlaying)
+    {
+        unitReference = {};
+        return;
+    }
+    // The host's own motion tells it too, whatever the timeline: between two readings in one bar at one
+    // tempo, the way of counting that moves by the quarter notes the samples between them make. This
+    // holds from a host's first reports on, before the timeline could tell.
+    if (steady && unitReference.bar == *bar && unitReference.denominator == denominator &&
+        isUsableTempo(tempo) && now > unitReference.sample)
+    {
+        const double moved = (now - unitReference.sample) * tempo / 60.0 / sampleRate;
+        const double tolerance = 2.0 / commonTicksPerQuarter + barBeatPrecision;
+        const auto distance = [&](BarBeatUnit unit)
+        {
+            return std::abs(quartersInBar(report.barBeat, unit, denominator) -
+                            quartersInBar(unitReference.barBeat, unit, denominator) - moved);
+        };
+        if (distance(barBeatUnit) > tolerance)
+        {
+            const auto* best =
+                std::min_element(std::begin(barBeatUnits), std::end(barBeatUnits),
+                                 [&](BarBeatUnit a, BarBeatUnit b) { return distance(a) < distance(b); });
+            if (distance(*best) <= tolerance)
+            {
+                barBeatUnit = *best;
+                gridsHeld = 0;
+            }
+        }
+    }
+    else
+    {
+        unitReference = {now, *bar, report.barBeat, denominator};
+    }
+    if (!tracking || !isMoving())
         return;
     const double line = barLine(*bar);
     const double tracked = positionAt(now);
@@ -666,8 +772,12 @@ template <typename Distance> void TransportTracker::chooseBarBeatUnit(Distance d
     for (const auto unit : barBeatUnits)
         if (distance(unit) < distance(best))
             best = unit;
-    if (distance(best) <= tolerance)
+    if (distance(best) <= tolerance && best != barBeatUnit)
+    {
+        // Positions read the old way lay on another grid of ticks: the host's is learnt afresh.
         barBeatUnit = best;
+        gridsHeld = 0;
+    }
 }
 
 double TransportTracker::quartersInBar(double barBeat, BarBeatUnit unit, int64_t meterUnit)

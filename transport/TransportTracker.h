@@ -30,7 +30,13 @@
 // - while the host plays a loop, the timeline wraps at the loop's end inside the block, so that the
 //   loop's first step fires once, on time;
 // - bars are sized by the time signatures the host reported on the way, not by today's meter;
-// - a stop holds the position, and a start from the same place carries on exactly.
+// - a stop holds the position, and a start from the same place carries on exactly;
+// - where an exact host's timeline moves under the clock without a jump (a tempo change inside the
+//   last block, a position that stood while the host played), a bridge leads the clock over to it:
+//   it holds until the host catches up, or runs at twice the tempo until it meets the host, so that
+//   no step fires twice or not at all;
+// - a rounding host's ramp is followed at the mean of the tempos of consecutive reports, and its
+//   positions narrow the timeline down as at one tempo.
 //
 // Each block becomes up to `maximumSegments` segments: the caller switches the musical context at
 // each segment's offset. Audio thread only: no allocation, no lock.
@@ -119,6 +125,15 @@ private:
     void applyReport(const TransportReport& report, int64_t sample);
     void follow(const TransportReport& report, const Estimate& estimate, double newTempo, int64_t sample,
                 bool hostSampleContinues);
+    // The same-tempo part of follow, on the timeline as it stands, with the position a session at one
+    // tempo would have (`fromSamples`, or NaN).
+    void followOnTimeline(const TransportReport& report, const Estimate& estimate, double newTempo,
+                          int64_t sample, bool hostSampleContinues, double fromSamples);
+    // Where a ramp from the last report's tempo to `newTempo` carried the timeline by `sample`; NaN
+    // where the tempo did not move by a ramp's small step.
+    double rampedPosition(double newTempo, int64_t sample) const;
+    // Moves the timeline to `position` at `sample` and keeps what rounded reports have narrowed down.
+    void shiftTo(double sample, double position);
     bool followTempoChange(const TransportReport& report, const Estimate& estimate, double newTempo,
                            int64_t sample);
     void resync(const TransportReport& report, const Estimate& estimate, double newTempo, int64_t sample,
@@ -131,7 +146,8 @@ private:
     double barLine(int64_t bar) const;
     void noteTimeSignature(const TransportReport& report, int64_t sample);
     // Notes whether the host counts the beat in the bar in quarter notes rather than the meter's unit.
-    void noteBarBeatUnit(const TransportReport& report, double now, bool nowPlaying);
+    // `steady`: the host ran on at one tempo since its last report.
+    void noteBarBeatUnit(const TransportReport& report, double now, bool nowPlaying, bool steady);
     // Notes which tick grids a reported position lies on, to `tolerance` quarter notes.
     void noteGrids(double position, double tolerance);
     // One tick of the host's grid, whether or not it has been seen to round to it.
@@ -220,6 +236,16 @@ private:
     bool reportsQuarterNotes = true;
     // How the host counts the beat in the bar.
     BarBeatUnit barBeatUnit = BarBeatUnit::MeterUnit;
+    // A reading of the beat in the bar to measure the host's motion from: at `sample`, in `bar`, under
+    // a meter of 1/`denominator` notes (sample NaN: none).
+    struct BarBeatReading
+    {
+        double sample = std::numeric_limits<double>::quiet_NaN();
+        int64_t bar = 0;
+        double barBeat = 0.0;
+        int64_t denominator = 0;
+    };
+    BarBeatReading unitReference;
 
     int64_t currentBlock = 0;
     uint64_t currentLength = 0;

@@ -84,11 +84,7 @@ TEST(StandaloneEditor, TheTransportBarSitsAboveTheWindowInTheStandaloneOnly)
 
 TEST(StandaloneEditor, PlayTapAndSourceDriveTheTransportAndTheSettingsPersist)
 {
-    // A settings file left by an earlier run must not decide what this test sees.
-    auto options = UserPresetStore::getSettingsFileOptions(brimvaleProduct());
-    options.applicationName += " Standalone";
-    options.getDefaultFile().deleteFile();
-
+    freshStandaloneSettings();
     auto processor = makeStandaloneProcessor();
     processor->prepareToPlay(48000.0, 512);
     auto* transport = processor->getStandaloneTransport();

@@ -29,6 +29,12 @@ inline bool& allHostsSetting()
     static bool all = false;
     return all;
 }
+// One kind of host alone, by the start of its name ("rounding", "sparse (", ...); empty: none chosen.
+inline std::string& hostSetting()
+{
+    static std::string name;
+    return name;
+}
 inline uint64_t sessionCount()
 {
     return sessionCountSetting();
@@ -43,14 +49,23 @@ inline uint64_t firstSeed()
 inline std::vector<simulated::HostKind> hostKinds()
 {
     using simulated::HostKind;
+    const std::vector<HostKind> all{HostKind::Exact,
+                                    HostKind::Rounding,
+                                    HostKind::Sparse,
+                                    HostKind::SparseInQuarters,
+                                    HostKind::BarBeatEveryBlock,
+                                    HostKind::ManyReports,
+                                    HostKind::SampleCount};
+    if (!hostSetting().empty())
+    {
+        std::vector<HostKind> chosen;
+        for (const auto kind : all)
+            if (std::string(simulated::nameOf(kind)).starts_with(hostSetting()))
+                chosen.push_back(kind);
+        return chosen.empty() ? all : chosen;
+    }
     if (allHostsSetting())
-        return {HostKind::Exact,
-                HostKind::Rounding,
-                HostKind::Sparse,
-                HostKind::SparseInQuarters,
-                HostKind::BarBeatEveryBlock,
-                HostKind::ManyReports,
-                HostKind::SampleCount};
+        return all;
     return {HostKind::Exact, HostKind::SampleCount};
 }
 

@@ -3,7 +3,8 @@
 //
 //     brimvale_transport_tests --sessions 100000 --seed 1 --gtest_filter='*RandomSessions*'
 //
-// --all-hosts draws every kind of host, not only those the tracker is held to yet.
+// --all-hosts draws every kind of host, not only those the tracker is held to yet; --host NAME one
+// kind alone, by the start of its name ("rounding", "sparse (", "bar and beat", ...).
 #include "RandomSessions.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
             break;
         else if (flag == "--sessions")
             randomsessions::sessionCountSetting() = std::strtoull(argv[++i], nullptr, 10);
+        else if (flag == "--host")
+            randomsessions::hostSetting() = argv[++i];
         else if (flag == "--seed")
             randomsessions::firstSeedSetting() = std::strtoull(argv[++i], nullptr, 10);
     }

@@ -435,3 +435,78 @@ TEST(TransportTracker, MoreReportsThanABlockTakesKeepTheNewest)
     tracker.beginBlock(std::span<const TransportReport>{}, 512);
     EXPECT_NEAR(tracker.atBlockStart().context.positionInQuarterNotes, 32.0 + (512.0 - 190.0) * rate, 1.0e-9);
 }
+
+TEST(TransportTracker, EighthNoteMetersFromBarAndBeatHostsKeepEveryStepOnTheGrid)
+{
+    // Hosts that give the bar and the beat in it (in beats of the meter's unit, in quarter notes, or
+    // in whole beats of the meter's unit with quarter-note ticks, with every block, as Ardour's LV2
+    // host does), in meters of eighth notes, at rates, block sizes and tempo changes beyond the
+    // table's. A meter change's bar line was taken off the eighth-note grid, and the host's tick grid
+    // was never learnt again.
+    const std::vector<HostKind> sparse{HostKind::Sparse, HostKind::SparseInQuarters};
+    const std::vector<HostKind> all{HostKind::Sparse, HostKind::SparseInQuarters,
+                                    HostKind::BarBeatEveryBlock};
+    struct Row
+    {
+        const char* name;
+        double rate;
+        std::vector<uint64_t> blocks;
+        std::vector<TempoSection> tempi;
+        std::vector<MeterSection> meters;
+        // A session that starts in an eighth-note meter, read in blocks of a few dozen samples, is not
+        // yet followed to a sample from a host that sends the bar and beat with every block.
+        const std::vector<HostKind>& kinds;
+    };
+    const Row rows[] = {
+        {"120 to 126, 6/8 from bar 3",
+         48000.0,
+         {256},
+         {{0.0, 120.0, 120.0}, {8.0, 126.0, 126.0}},
+         {{0, 4, 4}, {2, 6, 8}},
+         all},
+        {"120 to 131, 7/8 from bar 3",
+         48000.0,
+         {64},
+         {{0.0, 120.0, 120.0}, {8.0, 131.0, 131.0}},
+         {{0, 4, 4}, {2, 7, 8}},
+         all},
+        {"120 to 131, 7/8 from bar 3, large blocks",
+         48000.0,
+         {1024},
+         {{0.0, 120.0, 120.0}, {8.0, 131.0, 131.0}},
+         {{0, 4, 4}, {2, 7, 8}},
+         all},
+        {"6/8 at 192 kHz, blocks of 16 to 512",
+         192000.0,
+         {16, 512, 100, 333, 64},
+         {{0.0, 120.0, 120.0}},
+         {{0, 6, 8}},
+         all},
+        {"4/4 to 3/4 after a tempo change",
+         48000.0,
+         {256},
+         {{0.0, 120.0, 120.0}, {4.0, 126.0, 126.0}},
+         {{0, 4, 4}, {2, 3, 4}},
+         all},
+        {"one tempo at 96 kHz, 7/8 from bar 3",
+         96000.0,
+         {64},
+         {{0.0, 120.0, 120.0}},
+         {{0, 4, 4}, {2, 7, 8}},
+         sparse},
+        {"one tempo, 7/8", 48000.0, {32}, {{0.0, 120.0, 120.0}}, {{0, 7, 8}}, sparse},
+        {"96 BPM, 6/8, small blocks", 48000.0, {16}, {{0.0, 96.0, 96.0}}, {{0, 6, 8}}, sparse},
+    };
+    for (const auto& row : rows)
+    {
+        for (const auto kind : row.kinds)
+        {
+            const Session session{row.name, TempoMap(row.tempi, row.meters, row.rate), 0.0, 24.0, {}};
+            const Host host{kind, 0.0, row.blocks};
+            SimulatedHost played(host, session);
+            played.run();
+            EXPECT_TRUE(played.faults().empty()) << describe(session, host) << played.faults();
+            EXPECT_GT(played.stepCount(), 90u) << row.name;
+        }
+    }
+}

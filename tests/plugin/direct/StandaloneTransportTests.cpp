@@ -500,6 +500,24 @@ TEST(StandaloneTransport, ClockMessagesNeverReachNoteHandling)
     }
 }
 
+namespace
+{
+// Runs one block per MIDI buffer through the rig's processor while the probe watches.
+RealtimeProbe::Counts processWatched(StandaloneRig& rig, std::vector<juce::MidiBuffer>& midi)
+{
+    const int channels =
+        std::max(rig.processor->getTotalNumInputChannels(), rig.processor->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer(channels, rig.block);
+    RealtimeProbe::Counts counts;
+    {
+        RealtimeProbe::Scope probe(counts);
+        for (auto& blockMidi : midi)
+            rig.processor->processBlock(buffer, blockMidi);
+    }
+    return counts;
+}
+} // namespace
+
 TEST(StandaloneTransport, FollowsTheClockWithoutAllocatingOrLocking)
 {
     StandaloneRig rig;
@@ -529,16 +547,7 @@ TEST(StandaloneTransport, FollowsTheClockWithoutAllocatingOrLocking)
             midi[static_cast<size_t>(block)].addEvent(event.message,
                                                       static_cast<int>((event.sample - rig.now) % rig.block));
     }
-    const int channels =
-        std::max(rig.processor->getTotalNumInputChannels(), rig.processor->getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer(channels, rig.block);
-
-    RealtimeProbe::Counts counts;
-    {
-        RealtimeProbe::Scope probe(counts);
-        for (auto& blockMidi : midi)
-            rig.processor->processBlock(buffer, blockMidi);
-    }
+    const auto counts = processWatched(rig, midi);
     EXPECT_EQ(counts.allocations, 0);
     EXPECT_EQ(counts.frees, 0);
     EXPECT_EQ(counts.mutexLocks, 0);
@@ -565,16 +574,7 @@ TEST(StandaloneTransport, BusyStretchesNeverGrowAMidiBufferOnTheAudioThread)
                                   : juce::MidiMessage::noteOff(1, 36 + (n - 1) % 24);
             blockMidi.addEvent(note, n * rig.block / notesPerBlock);
         }
-    const int channels =
-        std::max(rig.processor->getTotalNumInputChannels(), rig.processor->getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer(channels, rig.block);
-
-    RealtimeProbe::Counts counts;
-    {
-        RealtimeProbe::Scope probe(counts);
-        for (auto& blockMidi : midi)
-            rig.processor->processBlock(buffer, blockMidi);
-    }
+    const auto counts = processWatched(rig, midi);
     EXPECT_EQ(counts.allocations, 0);
     EXPECT_EQ(counts.frees, 0);
     EXPECT_EQ(counts.mutexLocks, 0);
