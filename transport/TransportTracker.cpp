@@ -165,7 +165,6 @@ void TransportTracker::beginBlock(std::span<const TransportReport> reports, uint
 {
     startBlock(numSamples);
     uint64_t lastOffset = 0;
-    resumeOffset = std::numeric_limits<uint64_t>::max();
     // More reports than the block has room for: the first ones, and the newest, which is the host's
     // last word (a locate, say).
     const size_t taken = std::min(reports.size(), maximumReports);
@@ -209,11 +208,10 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     const bool wasMoving = isMoving();
 
     // Whether the host's sample count ran on from its last report without a jump. A count that is
-    // missing, at or below 0 (held there through a pre-roll) or standing still while playing says
-    // nothing.
+    // missing, held at 0 (through a pre-roll) or standing still while playing says nothing; but a host
+    // that gives nothing but its count means 0 as the session's start, and a count below 0 runs
+    // through a count-in.
     const auto reportedSample = info.getTimeInSamples();
-    // A count held at 0 is a pre-roll's, unless the host gives nothing but its count (it means the
-    // session's start); one below 0 runs through a count-in.
     const bool onlyCount = !info.getPpqPosition() && !info.getBarCount();
     const bool counting = reportedSample && (*reportedSample != 0 || onlyCount);
     const double expectedHostSample = hostSample + (wasMoving ? now - hostSampleAt : 0.0);
@@ -230,8 +228,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     const bool continuing = tracking && wasMoving && nowPlaying && (tempoGiven || tempoKnown);
     const auto ppq = info.getPpqPosition();
     // The first sign of a host that rounds: a position off the timeline by less than a tick of a grid
-    // it lies on, with nothing else changed.
-    // In a ramp the timeline is compared where the ramp carried it.
+    // it lies on, with nothing else changed but, in a ramp, the tempo (the timeline is then compared
+    // where the ramp carried it).
     const double expected = newTempo == tempo ? tracked : rampedPosition(newTempo, sample);
     const bool mayRound = ppq && continuing && !countJumped && std::isfinite(expected) &&
                           std::abs(*ppq - expected) > sameInstant &&
@@ -250,15 +248,13 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     //   It holds where it stands until the host's position has caught up.
     // - Ahead by a tick of the clock's or more: the clock would skip the steps in between. It runs on
     //   from where it stands at twice the tempo until it meets the host's timeline.
-    // A host seen to round moves its timeline only by more than its rounding.
+    // A host seen to round is left to its rounding (bridging it too moved a kick of Ardour's VST3 ramp).
     const bool exactlyOn = clockFollowed && continuing && !countJumped &&
                            estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0;
-    const double rounding = sameInstant;
     const double moved = tracked - lastReportPosition;
     const double behind = ppq ? clockAt - *ppq : 0.0;
-    const bool fellBack = exactlyOn && behind > rounding && behind <= moved + rounding;
-    const bool ranAhead =
-        exactlyOn && -behind >= std::max(1.0 / clockTicksPerQuarter, rounding) && -behind <= 2.0 * moved;
+    const bool fellBack = exactlyOn && behind > sameInstant && behind <= moved + sameInstant;
+    const bool ranAhead = exactlyOn && -behind >= 1.0 / clockTicksPerQuarter && -behind <= 2.0 * moved;
 
     if (std::isnan(estimate.position))
     {
