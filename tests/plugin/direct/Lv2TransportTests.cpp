@@ -1,5 +1,6 @@
 // The processor's transport from a host that reports it as timed events (an LV2 host's feed) or only
 // when it changes: the feed taken over the play head, and the timeline running on through a bypass.
+#include "Onsets.h"
 #include "ProcessorTestSupport.h"
 #include "RecordingProcessor.h"
 
@@ -33,25 +34,6 @@ public:
     PositionInfo start;
     mutable bool pending = true;
 };
-
-// The first sample of each kick in a render of a silent input.
-std::vector<int64_t> kickStarts(const std::vector<float>& output)
-{
-    std::vector<int64_t> result;
-    int64_t quiet = 2000;
-    for (size_t i = 0; i < output.size(); ++i)
-    {
-        if (std::abs(output[i]) > 1.0e-7f)
-        {
-            if (quiet >= 2000)
-                result.push_back(static_cast<int64_t>(i));
-            quiet = 0;
-        }
-        else
-            ++quiet;
-    }
-    return result;
-}
 
 } // namespace
 
@@ -168,7 +150,8 @@ TEST(ProcessorTransport, TheTimelineRunsOnThroughABypassSoTheKicksStayOnTheGrid)
         for (double at = 0.0; at < static_cast<double>(end); at += beat)
             if (at < static_cast<double>(bypassFrom) || at >= static_cast<double>(bypassTo))
                 beats.push_back(at);
-        const auto kicks = kickStarts(output);
+        // The first sample of each kick in a render of a silent input.
+        const auto kicks = onsets(output, 1.0e-7f, 2000);
         ASSERT_EQ(kicks.size(), beats.size());
         for (size_t k = 0; k < kicks.size(); ++k)
             EXPECT_LE(std::abs(static_cast<double>(kicks[k]) - beats[k]), 1.0) << "kick " << k;
