@@ -86,6 +86,16 @@ double distanceFromGrid(double position, double grid)
     return std::abs(position - std::round(position / grid) * grid);
 }
 
+// The whole sample a host places a point of its timeline on: the nearest, and of two equally near the
+// later, as rounding does. The point comes from quarter notes and tempos, so a point that lies right
+// on a half sample may come out a rounding error either side of it: a tie is told within a millionth
+// of a sample, or the same loop would wrap a sample early one time and on time the next.
+double nearestHostSample(double sample)
+{
+    constexpr double tie = 1.0e-6;
+    return std::floor(sample + 0.5 + tie);
+}
+
 bool isOnGrid(double position, double grid, double tolerance)
 {
     const double scaled = position / grid;
@@ -174,14 +184,12 @@ void TransportTracker::beginBlock(std::span<const TransportReport> reports, uint
         // Reports come in the block's order and inside it; a host's stray one is held to that.
         const uint64_t offset =
             std::clamp<uint64_t>(report.offset, lastOffset, numSamples > 0 ? numSamples - 1 : 0);
-        resumeBefore(offset);
-        wrapLoopsBefore(offset);
+        runOnBefore(offset);
         applyReport(report, currentBlock + static_cast<int64_t>(offset));
         addSegment(offset);
         lastOffset = offset;
     }
-    resumeBefore(numSamples);
-    wrapLoopsBefore(numSamples);
+    runOnBefore(numSamples);
     clockFollowed = true;
 }
 
@@ -263,7 +271,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     }
     else if (fellBack || ranAhead)
     {
-        bridge(now, std::max(clockAt, fellBack ? tracked : clockAt), fellBack ? 0.0 : 2.0 * newTempo);
+        bridge(now, std::max(clockAt, fellBack ? tracked : clockAt),
+               fellBack ? 0.0 : catchUpTempo(clockAt, *ppq, newTempo));
         anchor(now, *ppq);
     }
     else if (estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0 && !mayRound)
@@ -836,6 +845,15 @@ double TransportTracker::roundingStep() const
     return roundingSeen > 0 ? gridStep() : 0.0;
 }
 
+void TransportTracker::runOnBefore(uint64_t limit)
+{
+    // In the order they come: a loop's end that the host reaches while the clock holds on a bridge
+    // ends the bridge there.
+    wrapLoopsBefore(std::min(limit, resumeOffset));
+    resumeBefore(limit);
+    wrapLoopsBefore(limit);
+}
+
 void TransportTracker::wrapLoopsBefore(uint64_t limit)
 {
     // A loop shorter than a sample cannot be played.
@@ -855,13 +873,17 @@ void TransportTracker::wrapLoopsBefore(uint64_t limit)
         const double startSample = anchorSample + (loopStart - anchorPosition) * samplesPerQuarter;
         // The host's count less the tracker's; without a count, the tracker's own samples.
         const double countOffset = hostSampleKnown ? hostSample - hostSampleAt : 0.0;
-        const double wrapSample = std::round(endSample + countOffset) - countOffset;
-        const double hostStart = std::round(startSample + countOffset);
+        const double wrapSample = nearestHostSample(endSample + countOffset) - countOffset;
+        const double hostStart = nearestHostSample(startSample + countOffset);
         const double wrapPosition = loopStart + (hostStart - (startSample + countOffset)) / samplesPerQuarter;
         // The clock's sample i looks at sample i + 1: the sample before the wrap already belongs to the
         // loop's start.
         const double cut = std::max(wrapSample - 1.0, segmentStart);
         if (!std::isfinite(cut) || cut - static_cast<double>(currentBlock) >= static_cast<double>(limit))
+            return;
+        // A host that placed the sample nearest the loop's end on its timeline itself (a locate right
+        // there) did not wrap at it, or it would have said the loop's start: it plays on past the end.
+        if (wrapSample <= static_cast<double>(lastReportSample) && !wrappedSinceReport)
             return;
         if (hostSampleKnown)
         {
@@ -935,6 +957,19 @@ void TransportTracker::bridge(double sample, double position, double bridgeTempo
     bridgeSample = sample;
     bridgePosition = position;
     bridgeTempo = bridgeTempoBpm;
+}
+
+double TransportTracker::catchUpTempo(double clockAt, double hostAt, double hostTempo) const
+{
+    // The steps the clock has still to pass are late already; the ones after the host's position must
+    // not be. So the bridge meets the host by the first of the clock's ticks the host reaches a sample
+    // or more from now (any tick may be a step's), and runs at least twice the host's tempo. It passes
+    // no more than a tick a sample, or the clock would step over one.
+    const double hostRate = hostTempo / 60.0 / sampleRate;
+    const double meetAt = std::ceil((hostAt + hostRate) * clockTicksPerQuarter) / clockTicksPerQuarter;
+    const double needed = (meetAt - clockAt) / ((meetAt - hostAt) / hostRate);
+    const double fastest = 1.0 / clockTicksPerQuarter;
+    return std::min(std::max(needed, 2.0 * hostRate), fastest) * 60.0 * sampleRate;
 }
 
 double TransportTracker::bridgeAt(double sample) const

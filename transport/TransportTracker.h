@@ -160,6 +160,8 @@ private:
     // One tick of the host's grid while it has lately been seen to round; 0 for an exact host.
     double roundingStep() const;
 
+    // Carries the block on up to its sample `limit` (excluded): the loop's wraps and a bridge's end.
+    void runOnBefore(uint64_t limit);
     // Wraps the timeline at the loop's end, up to the block's sample `limit` (excluded).
     void wrapLoopsBefore(uint64_t limit);
     void addSegment(uint64_t offset);
@@ -168,6 +170,9 @@ private:
     // Leads the clock from `position` at `sample` at `tempo` (0: it holds) until it meets the timeline.
     void bridge(double sample, double position, double tempo);
     double bridgeAt(double sample) const;
+    // The tempo of a bridge that leads the clock from `clockAt` to the host's timeline, at `hostAt` and
+    // `hostTempo` now.
+    double catchUpTempo(double clockAt, double hostAt, double hostTempo) const;
 
     // Anchors the timeline at `position`, unless that would take it back a fraction of a sample over
     // the edge of one of the clock's ticks.

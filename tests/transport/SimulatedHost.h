@@ -945,7 +945,11 @@ private:
         if (runLength <= 0.0)
             return;
         const double first = map.positionAt(runStartHost - 1.0);
-        const double last = map.positionAt(runStartHost + runLength);
+        // A block that ran on at a tempo the host had left may have carried the clock past where the run
+        // ends: those steps may come early, within the run.
+        double last = map.positionAt(runStartHost + runLength);
+        for (const auto& range : carriedTo)
+            last = std::max(last, range.to);
         for (double step = std::ceil(first / stepLength) * stepLength; step <= last; step += stepLength)
         {
             const double at = map.sampleAt(step);

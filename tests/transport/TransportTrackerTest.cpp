@@ -105,9 +105,11 @@ TEST(TransportTracker, EveryStepOnTheHostsGridWhateverTheUserDoes)
 TEST(TransportTracker, FollowsAnExactHostBitForBit)
 {
     // Uneven blocks, and a tempo change inside one of them, which the host tells only at the next
-    // block: there the clock is bridged from where the old tempo carried it (twice as fast, so that
-    // no step is skipped) onto the host's timeline. Every timeline the tracker hands on is the host's
-    // own to the last bit, but for that bridge.
+    // block: there the clock is bridged from where the old tempo carried it onto the host's timeline,
+    // at least twice as fast and no faster than a tick of the clock's a sample (so that no step is
+    // skipped), meeting the host by the first tick it reaches a sample or more later (so that no step
+    // after the host's position comes late). Every timeline the tracker hands on is the host's own to
+    // the last bit, but for that bridge.
     TransportTracker tracker;
     tracker.prepare(sampleRate);
     const TempoMap map({{0.0, 97.0, 97.0}, {0.5, 133.0, 133.0}});
@@ -132,8 +134,15 @@ TEST(TransportTracker, FollowsAnExactHostBitForBit)
         ASSERT_EQ(segments.size(), changedInside ? 2u : 1u) << start;
         if (changedInside)
         {
-            EXPECT_DOUBLE_EQ(segments[0].timeline.context.positionInQuarterNotes, carried);
-            EXPECT_EQ(segments[0].timeline.context.tempo, 2.0 * *report.getBpm());
+            const auto& bridge = segments[0].timeline.context;
+            EXPECT_DOUBLE_EQ(bridge.positionInQuarterNotes, carried);
+            const double hostRate = *report.getBpm() / 60.0 / sampleRate;
+            const double bridgeRate = bridge.tempo / 60.0 / sampleRate;
+            EXPECT_GE(bridgeRate, 2.0 * hostRate);
+            EXPECT_LE(bridgeRate, 1.0 / 96.0);
+            const double meets = *report.getPpqPosition() +
+                                 hostRate * (*report.getPpqPosition() - carried) / (bridgeRate - hostRate);
+            EXPECT_LE(meets, std::ceil((*report.getPpqPosition() + hostRate) * 96.0) / 96.0 + 1.0e-12);
         }
         carried = *report.getPpqPosition() + static_cast<double>(size) * *report.getBpm() / 60.0 / sampleRate;
         previous = *report.getPpqPosition();
@@ -403,6 +412,35 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           24.0,
           5.6,
           {{1.391493, Action::EndCycle}, {1.1552804, Action::Locate, 0.0}}}},
+        // A loop whose end lies on a half sample: the wrap's sample came out of the arithmetic a
+        // rounding error either side of it, and one pass wrapped a sample early.
+        {{HostKind::Exact, 0.0, {64}},
+         {"a loop from 12 to 14 at 115.2 BPM and 44.1 kHz",
+          TempoMap({{0.0, 115.2, 115.2}}, {{0, 3, 4}}, 44100.0),
+          10.5,
+          6.2,
+          {},
+          12.0,
+          14.0}},
+        // A locate right to the loop's end, which the host plays on past: the timeline wrapped there.
+        {{HostKind::Exact, 0.0, {50, 49, 41, 37, 7, 57, 38, 32}},
+         {"a locate to the loop's end",
+          TempoMap({{0.0, 160.1, 160.1}}, {{0, 3, 4}}, 88200.0),
+          1.75,
+          3.7,
+          {{0.70397304, Action::Locate, 15.0}},
+          3.0,
+          15.0}},
+        // A position that stood while the host played, just before the loop's end: the host reached
+        // the end while the clock held for it, and the loop's first step was lost.
+        {{HostKind::Exact, 0.0, {8192}},
+         {"a frozen position before the loop's end",
+          TempoMap({{0.0, 154.0, 154.0}}, {{0, 3, 4}}, 44100.0),
+          11.5,
+          6.0,
+          {{3.0513693, Action::Freeze, 0.0, 4151.0}},
+          12.0,
+          14.75}},
     };
     for (const auto& row : rows)
     {
