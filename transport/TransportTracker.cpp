@@ -262,7 +262,10 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     const double moved = tracked - lastReportPosition;
     const double behind = ppq ? clockAt - *ppq : 0.0;
     const bool fellBack = exactlyOn && behind > sameInstant && behind <= moved + sameInstant;
-    const bool ranAhead = exactlyOn && -behind >= 1.0 / clockTicksPerQuarter && -behind <= 2.0 * moved;
+    // Further ahead than twice the way the timeline came is taken for a jump, unless the host's count
+    // ran on through a tempo change, which may take it any way ahead.
+    const bool ranAhead = exactlyOn && -behind >= 1.0 / clockTicksPerQuarter &&
+                          (-behind <= 2.0 * moved || (countContinues && newTempo != tempo));
 
     if (std::isnan(estimate.position))
     {

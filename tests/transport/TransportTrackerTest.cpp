@@ -431,6 +431,14 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           {{0.70397304, Action::Locate, 15.0}},
           3.0,
           15.0}},
+        // A locate to where the tempo triples: the block ran on at the old tempo, and the host's next
+        // position lay further ahead than a jump is told from, so the step in between was lost.
+        {{HostKind::Exact, 0.0, {3590}},
+         {"a locate to a tempo step from 67.6 to 211.8",
+          TempoMap({{0.0, 67.6, 67.6}, {16.0, 211.8, 211.8}}, {{0, 4, 4}}, 44100.0),
+          11.75,
+          4.6,
+          {{1.2488059, Action::Locate, 16.0}}}},
         // A position that stood while the host played, just before the loop's end: the host reached
         // the end while the clock held for it, and the loop's first step was lost.
         {{HostKind::Exact, 0.0, {8192}},
