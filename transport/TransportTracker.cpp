@@ -123,6 +123,7 @@ void TransportTracker::reset()
     gridsHeld = 0;
     roundingSeen = 0;
     bridgePosition = notANumber;
+    loopStartCount = {};
     segmentCount = 1;
     segmentList[0] = {0, timelineFrom(currentBlock)};
 }
@@ -202,6 +203,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
 
     if (const auto loop = info.getLoopPoints())
     {
+        if (loop->ppqStart != loopStart || loop->ppqEnd != loopEnd)
+            loopStartCount = {};
         loopStart = loop->ppqStart;
         loopEnd = loop->ppqEnd;
     }
@@ -311,6 +314,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         follow(report, estimate, newTempo, sample, countKnown ? countContinues : !countRestarted);
     }
 
+    if (counting)
+        noteLoopStart(report, newTempo);
     if (reportedSample)
     {
         hostSample = static_cast<double>(*reportedSample);
@@ -877,8 +882,14 @@ void TransportTracker::wrapLoopsBefore(uint64_t limit)
         // The host's count less the tracker's; without a count, the tracker's own samples.
         const double countOffset = hostSampleKnown ? hostSample - hostSampleAt : 0.0;
         const double wrapSample = nearestHostSample(endSample + countOffset) - countOffset;
-        const double hostStart = nearestHostSample(startSample + countOffset);
-        const double wrapPosition = loopStart + (hostStart - (startSample + countOffset)) / samplesPerQuarter;
+        // Where the loop's start lies on the host's count: as an exact host's reports near it placed
+        // it, or as the tempo of the loop's end places it, which is right only where the tempo did
+        // not change from the start to the end.
+        const double startCount = hostSampleKnown && std::isfinite(loopStartCount.count)
+                                      ? loopStartCount.count
+                                      : startSample + countOffset;
+        const double hostStart = nearestHostSample(startCount);
+        const double wrapPosition = loopStart + (hostStart - startCount) / samplesPerQuarter;
         // The clock's sample i looks at sample i + 1: the sample before the wrap already belongs to the
         // loop's start.
         const double cut = std::max(wrapSample - 1.0, segmentStart);
@@ -903,6 +914,23 @@ void TransportTracker::wrapLoopsBefore(uint64_t limit)
         wrappedSinceReport = true;
         addSegment(static_cast<uint64_t>(cut - static_cast<double>(currentBlock)));
     }
+}
+
+void TransportTracker::noteLoopStart(const TransportReport& report, double newTempo)
+{
+    // A wrap from the loop's end to its start is a jump the host's reports tell only afterwards. Where
+    // the tempo at the start differs from the tempo at the end, only the host's own reports near the
+    // start place it on the host's count to a fraction of a sample: the nearest report is kept (with a
+    // count that runs: one held through a pre-roll places nothing).
+    const auto ppq = report.info.getPpqPosition();
+    const auto count = report.info.getTimeInSamples();
+    if (!looping || !ppq || !count || roundingStep() > 0.0 || !isUsableTempo(newTempo))
+        return;
+    const double distance = std::abs(*ppq - loopStart);
+    if (distance > locateGrid || !(distance < loopStartCount.distance))
+        return;
+    loopStartCount = {static_cast<double>(*count) + (loopStart - *ppq) / (newTempo / 60.0 / sampleRate),
+                      distance};
 }
 
 void TransportTracker::notPlayed()

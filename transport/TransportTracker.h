@@ -162,6 +162,9 @@ private:
 
     // Carries the block on up to its sample `limit` (excluded): the loop's wraps and a bridge's end.
     void runOnBefore(uint64_t limit);
+    // Notes where the loop's start lies on the host's count, from an exact host's report near it with a
+    // count that runs.
+    void noteLoopStart(const TransportReport& report, double newTempo);
     // Wraps the timeline at the loop's end, up to the block's sample `limit` (excluded).
     void wrapLoopsBefore(uint64_t limit);
     void addSegment(uint64_t offset);
@@ -203,6 +206,14 @@ private:
     bool looping = false;
     double loopStart = 0.0;
     double loopEnd = 0.0;
+    // The loop's start on the host's count (NaN: not known), from the report `distance` quarter notes
+    // from it.
+    struct LoopStartCount
+    {
+        double count = std::numeric_limits<double>::quiet_NaN();
+        double distance = std::numeric_limits<double>::infinity();
+    };
+    LoopStartCount loopStartCount;
 
     // Bars: since `meterBar` (whose line is `meterPosition` quarter notes) each bar holds
     // `numerator` beats of 4 / `denominator` quarter notes.

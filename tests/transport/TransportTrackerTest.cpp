@@ -439,6 +439,17 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           11.75,
           4.6,
           {{1.2488059, Action::Locate, 16.0}}}},
+        // A loop whose start lies in a ramp and whose end lies after it, wrapping where a block ends:
+        // the loop's start was placed on the host's count by the tempo of its end, and its first step
+        // fired a sample early.
+        {{HostKind::Exact, 0.0, {32}},
+         {"a loop from inside a ramp to after it",
+          TempoMap({{0.0, 193.1, 190.5}, {10.0, 190.5, 190.5}}, {{0, 6, 8}}),
+          4.5,
+          11.0,
+          {},
+          6.0,
+          10.75}},
         // A position that stood while the host played, just before the loop's end: the host reached
         // the end while the clock held for it, and the loop's first step was lost.
         {{HostKind::Exact, 0.0, {8192}},
