@@ -258,13 +258,20 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     // - Behind: the clock has already passed the host's position, and any step on the way has fired.
     //   It holds where it stands until the host's position has caught up.
     // - Ahead by a tick of the clock's or more: the clock would skip the steps in between. It runs on
-    //   from where it stands at twice the tempo until it meets the host's timeline.
-    // A host seen to round is left to its rounding (bridging it too moved a kick of Ardour's VST3 ramp).
+    //   from where it stands, faster than the host, until it meets the host's timeline.
+    // A host seen to round is left to its rounding (bridging it too moved a kick of Ardour's VST3 ramp),
+    // but for a position that plainly stood.
     const bool exactlyOn = clockFollowed && continuing && !countJumped &&
                            estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0;
     const double moved = tracked - lastReportPosition;
     const double behind = ppq ? clockAt - *ppq : 0.0;
-    const bool fellBack = exactlyOn && behind > sameInstant && behind <= moved + sameInstant;
+    // A host that says the very position of its last report again while it plays, though its timeline
+    // would have moved by more than its rounding since, stood still, whether or not it rounds: the clock
+    // is held for it the same way.
+    const bool stood = clockFollowed && continuing && !countJumped && ppq && *ppq == lastReportedPpq &&
+                       moved > std::max(roundingWindow(), sameInstant);
+    const bool fellBack = (exactlyOn || stood) && behind > sameInstant &&
+                          behind <= moved + (stood ? std::max(roundingWindow(), sameInstant) : sameInstant);
     // Further ahead than twice the way the timeline came is taken for a jump, unless the host's count
     // ran on through a tempo change, which may take it any way ahead.
     const bool ranAhead = exactlyOn && -behind >= 1.0 / clockTicksPerQuarter &&
@@ -323,6 +330,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         hostSampleKnown = counting;
         hostSampleReported = true;
     }
+    const double since = static_cast<double>(sample - lastReportSample);
+    lastTempoSlope = continuing && tempoGiven && since > 0.0 ? (newTempo - tempo) / since : 0.0;
     tempo = newTempo;
     // In a ramp the timeline runs to the next report at the tempo it will have on average.
     const double remaining = static_cast<double>(currentBlock + static_cast<int64_t>(currentLength) - sample);
@@ -335,6 +344,7 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         reportsQuarterNotes = estimate.source == Estimate::Source::QuarterNotes;
     lastReportSample = sample;
     lastReportPosition = positionAt(now);
+    lastReportedPpq = ppq ? *ppq : notANumber;
     wrappedSinceReport = false;
 }
 
@@ -413,10 +423,24 @@ void TransportTracker::followOnTimeline(const TransportReport& report, const Est
 double TransportTracker::rampedPosition(double newTempo, int64_t sample) const
 {
     const double since = static_cast<double>(sample - lastReportSample);
-    if (newTempo == tempo || !(std::abs(newTempo - tempo) < tempoStep) || !(since > 0.0) || !isMoving() ||
+    if (newTempo == tempo || !looksLikeRamp(newTempo, sample) || !(since > 0.0) || !isMoving() ||
         !isUsableTempo(tempo) || !isUsableTempo(newTempo))
         return notANumber;
     return lastReportPosition + since * 0.5 * (tempo + newTempo) / 60.0 / sampleRate;
+}
+
+bool TransportTracker::looksLikeRamp(double newTempo, int64_t sample) const
+{
+    // A small change, or one that goes on the way the last one went: a steep ramp over large blocks
+    // changes the tempo by more than a step of the tempo map would be told from, but evenly.
+    if (std::abs(newTempo - tempo) < tempoStep)
+        return true;
+    const double since = static_cast<double>(sample - lastReportSample);
+    if (!(since > 0.0) || lastTempoSlope == 0.0)
+        return false;
+    const double slope = (newTempo - tempo) / since;
+    return slope * lastTempoSlope > 0.0 &&
+           std::abs(slope - lastTempoSlope) <= 0.25 * std::abs(lastTempoSlope);
 }
 
 void TransportTracker::shiftTo(double sample, double position)
@@ -441,7 +465,7 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
     const double now = static_cast<double>(sample);
     // Hosts round to the nearest tick: their position is the likeliest.
     const double center = estimate.position;
-    const bool step = std::abs(newTempo - tempo) >= tempoStep;
+    const bool step = !looksLikeRamp(newTempo, sample);
 
     struct Candidate
     {

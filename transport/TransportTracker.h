@@ -132,6 +132,8 @@ private:
     // Where a ramp from the last report's tempo to `newTempo` carried the timeline by `sample`; NaN
     // where the tempo did not move by a ramp's small step.
     double rampedPosition(double newTempo, int64_t sample) const;
+    // Whether a change of the tempo to `newTempo` by `sample` is most plausibly part of a ramp.
+    bool looksLikeRamp(double newTempo, int64_t sample) const;
     // Moves the timeline to `position` at `sample` and keeps what rounded reports have narrowed down.
     void shiftTo(double sample, double position);
     bool followTempoChange(const TransportReport& report, const Estimate& estimate, double newTempo,
@@ -201,6 +203,8 @@ private:
     // what it will be, from `tempoSlope` (beats per minute per sample) seen between the last reports.
     double runningTempo = 120.0;
     double tempoSlope = 0.0;
+    // How the tempo changed between the last two reports, in beats per minute per sample.
+    double lastTempoSlope = 0.0;
     bool tempoKnown = false;
     bool playing = false;
     bool looping = false;
@@ -270,6 +274,8 @@ private:
     // Whether the timeline wrapped at a loop's end since the last report.
     bool wrappedSinceReport = false;
     double lastReportPosition = 0.0;
+    // The quarter-note position the last report gave (NaN: none).
+    double lastReportedPpq = std::numeric_limits<double>::quiet_NaN();
 
     // The bridge that leads the clock from where it stands to the timeline after an exact host's
     // timeline moved under it: `bridgePosition` (NaN: none) at `bridgeSample`, moving at `bridgeTempo`

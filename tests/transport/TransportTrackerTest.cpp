@@ -450,6 +450,22 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           {},
           6.0,
           10.75}},
+        // A rounding host whose position stood while it played: its rounding was taken for the reason,
+        // and the step before the position fired with every block.
+        {{HostKind::Rounding, 7680.0, {441}},
+         {"a rounding host's position frozen for 13146 samples",
+          TempoMap({{0.0, 77.4, 77.4}}, {{0, 5, 4}}, 88200.0),
+          8.25,
+          5.0,
+          {{1.244655, Action::Freeze, 0.0, 13146.0}}}},
+        // A steep ramp in large blocks changes the tempo by more than a step of the tempo map from
+        // report to report: taken for steps, it left the kicks of a rounding host 4 to 7 samples late.
+        {{HostKind::Rounding, 1920.0, {1024}},
+         {"a rounding host's ramp from 163.3 to 71.4 over 2 bars",
+          TempoMap({{0.0, 197.4, 197.4}, {10.0, 163.3, 71.4}, {18.0, 71.4, 71.4}}, {{0, 5, 8}}, 44100.0),
+          7.5,
+          9.2,
+          {}}},
         // A position that stood while the host played, just before the loop's end: the host reached
         // the end while the clock held for it, and the loop's first step was lost.
         {{HostKind::Exact, 0.0, {8192}},
