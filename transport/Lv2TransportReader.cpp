@@ -126,17 +126,36 @@ std::optional<TransportReport> Lv2TransportReader::readPosition(const LV2_Atom& 
             HostPosition::TimeSignature{static_cast<int>(*numerator), static_cast<int>(*denominator)});
     if (const auto bpm = number(beatsPerMinute))
         info.setBpm(*bpm);
-    if (const auto position = number(beat))
-        info.setPpqPosition(*position);
     // A host that sends no speed is taken as stopped, as JUCE's play head takes it.
     info.setIsPlaying(number(speed).value_or(0.0) != 0.0);
     if (const auto barNumber = integer(bar))
         info.setBarCount(*barNumber);
     if (const auto sample = integer(frame))
         info.setTimeInSamples(*sample);
-    if (const auto beatInBar = number(barBeat))
-        report.barBeat = *beatInBar;
+    // Where the beats are written as the LV2 time vocabulary defines them, they place the report inside
+    // its bar. Where they are not, they would place it anywhere: the frame, the tempo and the bar then
+    // say where the host stands, and the tracker follows those alone.
+    if (!beatsAsBarStart(integer(bar), number(barBeat), number(beat), number(beatsPerBar)))
+    {
+        if (const auto position = number(beat))
+            info.setPpqPosition(*position);
+        if (const auto beatInBar = number(barBeat))
+            report.barBeat = *beatInBar;
+    }
     return report;
+}
+
+bool Lv2TransportReader::beatsAsBarStart(std::optional<int64_t> bar, std::optional<double> barBeat,
+                                         std::optional<double> beat, std::optional<double> beatsPerBar)
+{
+    // Qtractor writes time:barBeat as the first beat of the bar, counted from the session's start (0,
+    // 4, 8, ... in 4/4), and time:beat as the beat in the bar counted from 1, in a report at the first
+    // block after each beat. No position a conforming host reports looks like that: its beat in the bar
+    // is 0 at a bar's line, and lies inside the bar after it.
+    if (!bar || !barBeat || !beat || !beatsPerBar || !(*beatsPerBar > 0.0) || *bar < 0)
+        return false;
+    const double barStart = static_cast<double>(*bar) * *beatsPerBar;
+    return *barBeat == barStart && *beat >= 1.0 && *beat < *beatsPerBar + 1.0;
 }
 
 std::optional<double> Lv2TransportReader::number(const LV2_Atom* atom) const

@@ -15,6 +15,8 @@ class TransportFeed;
 // JUCE's LV2 play head fills its position (bar, time signature, tempo, sample position, play state
 // from the speed, the quarter-note position from time:beat), plus the bar-relative beat
 // (time:barBeat), which hosts such as Ardour send instead of a position from the session's start.
+// Beats that a host writes otherwise than LV2 defines them (Qtractor: the bar's first beat and the
+// beat in the bar from 1) are left out: the frame, tempo and bar place such a report.
 //
 // Real-time safe: read() neither allocates nor locks. The URIs are mapped once, when it is made.
 class Lv2TransportReader
@@ -30,6 +32,10 @@ public:
     void read(const LV2_Atom_Sequence& sequence, uint32_t numSamples, TransportFeed& feed) const;
 
 private:
+    // Whether a report's beats are written the way Qtractor writes them (the bar's first beat and the
+    // beat in the bar from 1) rather than as LV2 defines them; such beats say nothing of the position.
+    static bool beatsAsBarStart(std::optional<int64_t> bar, std::optional<double> barBeat,
+                                std::optional<double> beat, std::optional<double> beatsPerBar);
     // The report a time:Position object gives, or nothing when `atom` is not one.
     std::optional<TransportReport> readPosition(const LV2_Atom& atom) const;
     // An integer or floating-point atom's value; nothing for a missing atom or another type.

@@ -299,6 +299,60 @@ TEST(Lv2TransportReader, HandlesWhatHostsLeaveOutOrGetWrong)
     }
 }
 
+TEST(Lv2TransportReader, BeatsWrittenAsQtractorWritesThemAreLeftToTheFrameTempoAndBar)
+{
+    // Qtractor sends time:beat as the beat in the bar from 1 and time:barBeat as the bar's first beat
+    // from the session's start; read as LV2 defines them they would place the report anywhere. Beats
+    // that a conforming host could have sent are kept, also where they look alike.
+    struct Case
+    {
+        const char* what;
+        int64_t bar;
+        float barBeat;
+        double beat;
+        float beatsPerBar;
+        bool beatsKept;
+    };
+    const Case cases[] = {
+        {"Qtractor, bar 1 beat 2", 0, 0.0f, 2.0, 4.0f, false},
+        {"Qtractor, bar 1 beat 1", 0, 0.0f, 1.0, 4.0f, false},
+        {"Qtractor, bar 4 beat 1", 3, 12.0f, 1.0, 4.0f, false},
+        {"Qtractor, 3/4, bar 3 beat 3", 2, 6.0f, 3.0, 3.0f, false},
+        {"the session's start", 0, 0.0f, 0.0, 4.0f, true},
+        {"bar 2 beat 1, counted as LV2 asks", 1, 0.0f, 4.0, 4.0f, true},
+        {"bar 3, half a beat in", 2, 0.5f, 8.5, 4.0f, true},
+        {"7/8, bar 1 beat 5", 0, 4.0f, 4.0, 7.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reading reading;
+        reading.writer.position(Position()
+                                    .withFrame(24064)
+                                    .withSpeed(1.0f)
+                                    .withBar(c.bar)
+                                    .withBarBeat(c.barBeat)
+                                    .withBeat(c.beat)
+                                    .withBeatUnit(4)
+                                    .withBeatsPerBar(c.beatsPerBar)
+                                    .withBeatsPerMinute(120.0f));
+        const auto reports = reading.read();
+        ASSERT_EQ(reports.size(), 1u);
+        const auto& report = reports[0];
+        EXPECT_EQ(report.info.getPpqPosition().has_value(), c.beatsKept);
+        EXPECT_EQ(std::isfinite(report.barBeat), c.beatsKept);
+        if (c.beatsKept)
+        {
+            EXPECT_EQ(*report.info.getPpqPosition(), c.beat);
+            EXPECT_EQ(report.barBeat, c.barBeat);
+        }
+        EXPECT_EQ(*report.info.getBarCount(), c.bar);
+        EXPECT_EQ(*report.info.getTimeInSamples(), 24064);
+        EXPECT_EQ(*report.info.getBpm(), 120.0);
+        EXPECT_TRUE(report.info.getIsPlaying());
+    }
+}
+
 TEST(Lv2TransportReader, AFullBlockKeepsTheNewestReportLastAndANewBlockStartsEmpty)
 {
     Reading reading;
