@@ -17,17 +17,28 @@
 // - bar and beat every block: the same report with every block, in whole beats of the meter's unit and
 //   quarter-note ticks (as Ardour's LV2 host sends them while playing);
 // - many reports: the sparse report at up to 20 samples of every block, every one of them kept;
-// - sample count: the sample count and the tempo only, for sessions at one tempo.
+// - sample count: the sample count and the tempo only, for sessions at one tempo;
+// - Qtractor's LV2: one time:Position a beat, in the first block that starts on or after it (and in
+//   the first block after a start or a jump), with the block's frame, the tempo, the bar, time:beat as
+//   the beat in the bar counted from 1 and time:barBeat as the bar's first beat from the session's
+//   start; nothing while it stands, when it runs no plug-in. Its reports are written as LV2 atoms and
+//   read by the plug-in's own reader.
 
 #include "AllocationCounter.h"
+#include "Lv2TransportReader.h"
+#include "TransportFeed.h"
 #include "TransportTracker.h"
 
 #include "Common/ProcessBlock/Sync/Clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <lv2/atom/forge.h>
+#include <lv2/time/time.h>
+#include <map>
 #include <random>
 #include <span>
 #include <sstream>
@@ -244,6 +255,7 @@ enum class HostKind
     BarBeatEveryBlock,
     ManyReports,
     SampleCount,
+    QtractorLv2,
 };
 
 inline const char* nameOf(HostKind kind)
@@ -264,6 +276,8 @@ inline const char* nameOf(HostKind kind)
         return "many reports a block";
     case HostKind::SampleCount:
         return "sample count and tempo only";
+    case HostKind::QtractorLv2:
+        return "Qtractor LV2";
     }
     return "?";
 }
@@ -314,6 +328,65 @@ inline std::string describe(const Session& session, const Host& host)
     text << "\n";
     return text.str();
 }
+
+// Qtractor's time:Position, written into an LV2 event sequence as Qtractor writes it and read back by
+// the plug-in's reader, whose report is what the tracker gets.
+class QtractorLv2Reports
+{
+public:
+    QtractorLv2Reports() : reader(map) {}
+    QtractorLv2Reports(const QtractorLv2Reports&) = delete;
+    QtractorLv2Reports& operator=(const QtractorLv2Reports&) = delete;
+
+    std::vector<TransportReport> read(int64_t frame, bool playing, int64_t bar, int beatInBar,
+                                      const MeterSection& meter, double bpm, uint64_t blockSize)
+    {
+        LV2_Atom_Forge forge;
+        lv2_atom_forge_init(&forge, &map);
+        lv2_atom_forge_set_buffer(&forge, buffer.data(), buffer.size());
+        LV2_Atom_Forge_Frame sequence;
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &object, 0, uri(LV2_TIME__Position));
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__frame));
+        lv2_atom_forge_long(&forge, frame);
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__speed));
+        lv2_atom_forge_float(&forge, playing ? 1.0f : 0.0f);
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__bar));
+        lv2_atom_forge_long(&forge, bar);
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__barBeat));
+        lv2_atom_forge_float(&forge, static_cast<float>(bar * meter.numerator));
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__beat));
+        lv2_atom_forge_double(&forge, static_cast<double>(beatInBar + 1));
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__beatUnit));
+        lv2_atom_forge_int(&forge, meter.denominator);
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__beatsPerBar));
+        lv2_atom_forge_float(&forge, static_cast<float>(meter.numerator));
+        lv2_atom_forge_key(&forge, uri(LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float(&forge, static_cast<float>(bpm));
+        lv2_atom_forge_pop(&forge, &object);
+        lv2_atom_forge_pop(&forge, &sequence);
+        reader.read(*reinterpret_cast<const LV2_Atom_Sequence*>(buffer.data()),
+                    static_cast<uint32_t>(blockSize), feed);
+        const auto read = feed.reports();
+        return {read.begin(), read.end()};
+    }
+
+private:
+    LV2_URID uri(const char* name) { return mapUri(this, name); }
+    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* name)
+    {
+        auto& ids = static_cast<QtractorLv2Reports*>(handle)->ids;
+        return ids.emplace(name, static_cast<LV2_URID>(ids.size() + 1)).first->second;
+    }
+
+    std::map<std::string, LV2_URID> ids;
+    LV2_URID_Map map{this, &QtractorLv2Reports::mapUri};
+    Lv2TransportReader reader;
+    TransportFeed feed;
+    alignas(8) std::array<uint8_t, 1024> buffer{};
+};
 
 // A simulated host: plays a session block by block into the tracker and a clock, records where the
 // clock's steps fire and where, by the host's own map, they should.
@@ -604,6 +677,16 @@ private:
         {
             reports.push_back(countReport(hostSample));
         }
+        else if (kind == HostKind::QtractorLv2)
+        {
+            // Once a beat, in the first block that starts on or after it.
+            const auto [bar, beat] = map.barAndBeat(position + 1.0e-9);
+            const std::pair<int64_t, int> beatNow{bar, static_cast<int>(std::floor(beat))};
+            if (reportDue || beatNow != lastQtractorBeat)
+                reports = qtractor.read(static_cast<int64_t>(hostSample), playingNow, bar, beatNow.second,
+                                        meter, blockTempo, n);
+            lastQtractorBeat = beatNow;
+        }
         else
         {
             reports.push_back(blockReport(hostSample, looping));
@@ -798,6 +881,12 @@ private:
     {
         playingNow = frozen;
         finishRun();
+        // Qtractor runs no plug-in while it stands.
+        if (kind == HostKind::QtractorLv2 && !frozen)
+        {
+            playingNow = true;
+            return;
+        }
         bool first = true;
         double reached = 0.0;
         for (uint64_t done = 0; done < samples;)
@@ -998,6 +1087,8 @@ private:
     unsigned long allocations = 0;
 
     std::vector<TransportReport> reports;
+    QtractorLv2Reports qtractor;
+    std::pair<int64_t, int> lastQtractorBeat{-1, -1};
     std::vector<float> ticks;
     double blockOutput = 0.0;
     double runStartHost = 0.0;

@@ -412,6 +412,21 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           24.0,
           5.6,
           {{1.391493, Action::EndCycle}, {1.1552804, Action::Locate, 0.0}}}},
+        // Qtractor's LV2 host reports once a beat, a block late, with the beat in the bar counted from 1
+        // as time:beat and the bar's first beat as time:barBeat: read as LV2 defines them, its kicks came
+        // up to a block late at 120 BPM and drifted at 97. Its frame, tempo and bar place them.
+        {{HostKind::QtractorLv2, 0.0, {256}},
+         {"Qtractor's LV2 at 97 BPM: a stop, then a locate into a beat",
+          TempoMap({{0.0, 97.0, 97.0}}),
+          0.0,
+          24.0,
+          {{9.0, Action::Stop, 0.0, 0.3 * second}, {4.3, Action::LocateBy, -6.63}}}},
+        {{HostKind::QtractorLv2, 0.0, {256}},
+         {"Qtractor's LV2 from 120 to 97 BPM at bar 3, then a locate",
+          TempoMap({{0.0, 120.0, 120.0}, {8.0, 97.0, 97.0}}),
+          0.0,
+          20.0,
+          {{13.0, Action::LocateBy, 1.4}}}},
         // A loop whose end lies on a half sample: the wrap's sample came out of the arithmetic a
         // rounding error either side of it, and one pass wrapped a sample early.
         {{HostKind::Exact, 0.0, {64}},
@@ -458,6 +473,14 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           8.25,
           5.0,
           {{1.244655, Action::Freeze, 0.0, 13146.0}}}},
+        // A rounding host's first positions, before its rounding had been told: each lay behind the
+        // clock by its rounding, which was taken for a tempo change, and the clock was held for it.
+        {{HostKind::Rounding, 480.0, {128}},
+         {"a rounding host's coarse ticks in small blocks at 192 kHz",
+          TempoMap({{0.0, 198.2, 198.2}}, {{0, 5, 8}, {2, 5, 4}}, 192000.0),
+          -0.75,
+          12.0,
+          {}}},
         // A steep ramp in large blocks changes the tempo by more than a step of the tempo map from
         // report to report: taken for steps, it left the kicks of a rounding host 4 to 7 samples late.
         {{HostKind::Rounding, 1920.0, {1024}},
