@@ -259,9 +259,10 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     //   It holds where it stands until the host's position has caught up.
     // - Ahead by a tick of the clock's or more: the clock would skip the steps in between. It runs on
     //   from where it stands, faster than the host, until it meets the host's timeline.
-    // A host seen to round is left to its rounding (bridging it too moved a kick of Ardour's VST3 ramp),
-    // but for a position that plainly stood.
-    const bool exactlyOn = clockFollowed && continuing && !countJumped &&
+    // A host seen to round, or whose position may be the first sign that it does, is left to its
+    // rounding (bridging it too moved a kick of Ardour's VST3 ramp), but for a position that plainly
+    // stood.
+    const bool exactlyOn = clockFollowed && continuing && !countJumped && !mayRound &&
                            estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0;
     const double moved = tracked - lastReportPosition;
     const double behind = ppq ? clockAt - *ppq : 0.0;

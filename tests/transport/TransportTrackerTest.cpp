@@ -473,6 +473,14 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           8.25,
           5.0,
           {{1.244655, Action::Freeze, 0.0, 13146.0}}}},
+        // A rounding host's first positions, before its rounding had been told: each lay behind the
+        // clock by its rounding, which was taken for a tempo change, and the clock was held for it.
+        {{HostKind::Rounding, 480.0, {128}},
+         {"a rounding host's coarse ticks in small blocks at 192 kHz",
+          TempoMap({{0.0, 198.2, 198.2}}, {{0, 5, 8}, {2, 5, 4}}, 192000.0),
+          -0.75,
+          12.0,
+          {}}},
         // A steep ramp in large blocks changes the tempo by more than a step of the tempo map from
         // report to report: taken for steps, it left the kicks of a rounding host 4 to 7 samples late.
         {{HostKind::Rounding, 1920.0, {1024}},
