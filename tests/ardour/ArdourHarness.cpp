@@ -245,9 +245,14 @@ ArdourHome::~ArdourHome()
 int ArdourHome::runProgram(const juce::StringArray& argv, const juce::File& log, int timeoutSeconds,
                            bool& timedOut)
 {
-    // Ardour's settings, caches and scan results all go to this home, never to a real user's.
+    // Ardour's settings, caches and scan results all go to this home, never to a real user's. The
+    // plug-in needs no display here, and gets none it could reach: where DISPLAY is unset, JUCE
+    // connects to :0, and an X server there that goes away (another program's, another test's) would
+    // take Ardour down with it ("X connection to :0.0 broken"). A name without a display number is
+    // refused by the X library at once, as if no X server ran.
     std::vector<std::string> environment;
     const std::map<std::string, std::string> overrides{
+        {"DISPLAY", "brimvale-no-display"},
         {"HOME", home.getFullPathName().toStdString()},
         {"XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toStdString()},
         {"XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toStdString()},
