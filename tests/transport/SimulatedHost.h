@@ -791,8 +791,9 @@ private:
     {
         if (kind == HostKind::Exact || kind == HostKind::SampleCount)
             return;
+        // A bar and a beat before the session's start are clamped to its first bar, and tell nothing.
         const double reported = reportedPosition(report);
-        if (!std::isfinite(reported) || hostSample < 0.0)
+        if (!std::isfinite(reported) || (hostSample < 0.0 && !report.info.getPpqPosition()))
             return;
         const double tick = kind == HostKind::Rounding ? 1.0 / host.ticksPerQuarter : 1.0 / 1920.0;
         const double halfTick = 0.5 * tick + 4.0e-6;
