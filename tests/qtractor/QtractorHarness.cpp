@@ -501,31 +501,38 @@ bool Rig::startJack()
     jack_set_info_function([](const char*) {});
     // The dummy driver at 48 kHz in 256-frame periods, synchronous, so that every cycle runs every
     // client to the end even when the machine is busy: nothing is lost, only late.
-    jackServer = "brimvale-qtractor-" + std::to_string(getpid());
-    if (!jack.start({BRIMVALE_JACKD, "-n", jackServer, "-S", "-t", "10000", "-d", "dummy", "-r", "48000",
-                     "-p", std::to_string(blockSize())},
-                    environment(), root.getChildFile("jackd.log")))
-        return false;
-    const bool up = waitUntil(
-        [&]
-        {
-            if (!jack.running())
-                return true;
-            jack_status_t status;
-            auto* client = jack_client_open("brimvale_probe", JackOptions(JackNoStartServer | JackServerName),
-                                            &status, jackServer.c_str());
-            if (client == nullptr)
-                return false;
-            jack_client_close(client);
-            return true;
-        },
-        20.0);
-    if (!up || !jack.running())
+    //
+    // JACK registers every server name it has run in a table of 8 that outlives the server, and frees
+    // a dead server's entry only for a server of the same name: a new name for every run would fill
+    // the table for good. The tests take the first of a few names of their own that is free.
+    for (int slot = 0; slot < 4; ++slot)
     {
-        ADD_FAILURE() << "JACK did not start:\n" << root.getChildFile("jackd.log").loadFileAsString();
-        return false;
+        jackServer = "brimvale-qtractor-" + std::to_string(slot);
+        if (!jack.start({BRIMVALE_JACKD, "-n", jackServer, "-S", "-t", "10000", "-d", "dummy", "-r", "48000",
+                         "-p", std::to_string(blockSize())},
+                        environment(), root.getChildFile("jackd.log")))
+            return false;
+        const bool up = waitUntil(
+            [&]
+            {
+                if (!jack.running())
+                    return true;
+                jack_status_t status;
+                auto* client =
+                    jack_client_open("brimvale_probe", JackOptions(JackNoStartServer | JackServerName),
+                                     &status, jackServer.c_str());
+                if (client == nullptr)
+                    return false;
+                jack_client_close(client);
+                return true;
+            },
+            20.0);
+        if (up && jack.running())
+            return true;
+        jack.stop(2.0);
     }
-    return true;
+    ADD_FAILURE() << "JACK did not start:\n" << root.getChildFile("jackd.log").loadFileAsString();
+    return false;
 }
 
 juce::File Rig::writeSession(const SessionSpec& spec)
