@@ -233,7 +233,9 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         countKnown && std::abs(static_cast<double>(*reportedSample) - expectedHostSample) < 0.5;
     const bool countJumped = countKnown && !countContinues;
 
-    noteBarBeatUnit(report, now, nowPlaying, countContinues && newTempo == tempo);
+    // Without a count to tell (one held at 0 through a count-in), the host's motion is taken for
+    // steady: a jump would move the beat by what no way of counting it explains.
+    noteBarBeatUnit(report, now, nowPlaying, (countContinues || !countKnown) && newTempo == tempo);
     const Estimate estimate = estimateOf(report, tempoGiven || tempoKnown ? newTempo : notANumber);
     const double tracked = positionAt(now);
     const bool continuing = tracking && wasMoving && nowPlaying && (tempoGiven || tempoKnown);
@@ -620,10 +622,18 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
         };
         if (bar && countUsable && std::isfinite(fromSamples))
         {
+            // Of the ways that place a line, the one nearest the line the bars seen so far put there.
+            const double known = barLine(*bar);
+            const auto nearer = [&](BarBeatUnit a, BarBeatUnit b)
+            {
+                if (placesLine(a) != placesLine(b))
+                    return placesLine(a);
+                return std::isfinite(known) && std::abs(lineBy(a) - known) < std::abs(lineBy(b) - known);
+            };
             const auto* found = placesLine(barBeatUnit) ? &barBeatUnit
-                                                        : std::find_if(std::begin(barBeatUnits),
-                                                                       std::end(barBeatUnits), placesLine);
-            if (found != std::end(barBeatUnits))
+                                                        : std::min_element(std::begin(barBeatUnits),
+                                                                           std::end(barBeatUnits), nearer);
+            if (placesLine(*found))
             {
                 barBeatUnit = *found;
                 meterBar = *bar;
@@ -777,9 +787,26 @@ void TransportTracker::noteBarBeatUnit(const TransportReport& report, double now
         };
         if (distance(barBeatUnit) > tolerance)
         {
-            const auto* best =
-                std::min_element(std::begin(barBeatUnits), std::end(barBeatUnits),
-                                 [&](BarBeatUnit a, BarBeatUnit b) { return distance(a) < distance(b); });
+            // Within one beat of the meter's unit, quarter notes and whole beats with quarter-note ticks
+            // move alike: where both fit, the one that puts the position where the bar's line and the
+            // timeline put it.
+            const double line = barLine(*bar);
+            const double tracked = positionAt(now);
+            const auto offTimeline = [&](BarBeatUnit unit)
+            {
+                const double off =
+                    std::abs(line + quartersInBar(report.barBeat, unit, denominator) - tracked);
+                return tracking && std::isfinite(off) ? off : 0.0;
+            };
+            const auto better = [&](BarBeatUnit a, BarBeatUnit b)
+            {
+                const bool aFits = distance(a) <= tolerance;
+                const bool bFits = distance(b) <= tolerance;
+                if (aFits != bFits)
+                    return aFits;
+                return aFits ? offTimeline(a) < offTimeline(b) : distance(a) < distance(b);
+            };
+            const auto* best = std::min_element(std::begin(barBeatUnits), std::end(barBeatUnits), better);
             if (distance(*best) <= tolerance)
             {
                 barBeatUnit = *best;

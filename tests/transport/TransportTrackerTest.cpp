@@ -473,6 +473,14 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           8.25,
           5.0,
           {{1.244655, Action::Freeze, 0.0, 13146.0}}}},
+        // A bar-and-beat host in 6/8 from the middle of a bar: whole beats with quarter-note ticks move
+        // like quarter notes inside a beat, and the quarter notes were taken, a bar's line off.
+        {{HostKind::BarBeatEveryBlock, 0.0, {27, 22, 15, 13, 56, 45, 38, 36}},
+         {"a bar-and-beat host in 6/8 from half a bar",
+          TempoMap({{0.0, 112.0, 112.0}}, {{0, 6, 8}}),
+          9.5,
+          3.4,
+          {{0.83359925, Action::EndCycle}}}},
         // A rounding host's first positions, before its rounding had been told: each lay behind the
         // clock by its rounding, which was taken for a tempo change, and the clock was held for it.
         {{HostKind::Rounding, 480.0, {128}},
