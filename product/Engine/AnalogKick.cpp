@@ -42,10 +42,11 @@ inline float cosineTriangleMorph(float phase, float w)
 }
 
 // out = tanh((body + octave * octaveGain) * drive) * amplitude, body and octave given by their phases.
-BRIMVALE_WIDE_VECTOR_CLONES void saturatedBody(const float* bodyPhase, const float* octavePhase,
-                                               const float* morph, const float* octaveGain,
-                                               const float* drive, const float* amplitude, float* out,
-                                               unsigned long n)
+BRIMVALE_WIDE_VECTOR_PASS(saturatedBody, saturatedBody,
+                          (const float* bodyPhase, const float* octavePhase, const float* morph,
+                           const float* octaveGain, const float* drive, const float* amplitude, float* out,
+                           unsigned long n),
+                          (bodyPhase, octavePhase, morph, octaveGain, drive, amplitude, out, n))
 {
     for (unsigned long i = 0; i < n; ++i)
     {
@@ -56,8 +57,9 @@ BRIMVALE_WIDE_VECTOR_CLONES void saturatedBody(const float* bodyPhase, const flo
 }
 
 // phase = tanh(cos(2 pi phase) * drive) * envelope, in place.
-BRIMVALE_WIDE_VECTOR_CLONES void saturatedCosine(float* phase, const float* drive, const float* envelope,
-                                                 unsigned long n)
+BRIMVALE_WIDE_VECTOR_PASS(saturatedCosine, saturatedCosine,
+                          (float* phase, const float* drive, const float* envelope, unsigned long n),
+                          (phase, drive, envelope, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         phase[i] = ElementMath::tanhNear(ElementMath::cosNear(phase[i] * kTwoPi) * drive[i]) * envelope[i];

@@ -2,6 +2,8 @@
 #include "Envelope.h"
 #include "LegacyOscillator.h"
 
+#include "Common/Math/VectorClones.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -631,3 +633,44 @@ TEST_F(KickVoiceTest, StaysSilentWithoutTriggers)
     EXPECT_TRUE(kick.getAmplitudeEnvelope().isIdle());
 }
 } // namespace
+
+// The kick's passes have a build per vector level, picked by the machine's level. The exact
+// arithmetic's must give the same bits at every level this machine runs, and the fast one's stay
+// within its bound of the exact render with the kick on the same sample, as on the machine the sound
+// was made on.
+TEST(KickVectorLevels, EveryLevelKeepsTheExactBitsAndTheFastBound)
+{
+    KickInputs in(24000);
+    std::fill(in.hardness.begin(), in.hardness.end(), 100.0f);
+    std::fill(in.waveform.begin(), in.waveform.end(), 0.3f);
+    in.trigger(5, 1.0f);
+    in.trigger(15000, 0.6f);
+    auto render = [&](AnalogKick::Arithmetic arithmetic, VectorClones::Level level)
+    {
+        VectorClones::use(level);
+        AnalogKick::setArithmetic(arithmetic);
+        AnalogKick voice;
+        voice.init(1, kRate);
+        return renderKick(voice, in, 64);
+    };
+    const auto restoreArithmetic = AnalogKick::getArithmetic();
+    const auto exact = render(AnalogKick::Arithmetic::Exact, VectorClones::Level::Baseline);
+    for (auto level : {VectorClones::Level::Baseline, VectorClones::Level::Avx2,
+                       VectorClones::Level::X86_64_V3, VectorClones::Level::X86_64_V4})
+    {
+        if (level > VectorClones::supported())
+            break;
+        SCOPED_TRACE(static_cast<int>(level));
+        EXPECT_EQ(render(AnalogKick::Arithmetic::Exact, level), exact);
+        const auto fast = render(AnalogKick::Arithmetic::Fast, level);
+        float worst = 0.0f;
+        for (size_t i = 0; i < fast.size(); ++i)
+            worst = std::max(worst, std::abs(fast[i] - exact[i]));
+        EXPECT_LT(worst, 3.2e-5f);
+        EXPECT_EQ(std::find_if(fast.begin(), fast.end(), [](float x) { return x != 0.0f; }) - fast.begin(),
+                  std::find_if(exact.begin(), exact.end(), [](float x) { return x != 0.0f; }) -
+                      exact.begin());
+    }
+    VectorClones::use(VectorClones::supported());
+    AnalogKick::setArithmetic(restoreArithmetic);
+}

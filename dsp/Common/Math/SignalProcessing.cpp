@@ -268,7 +268,8 @@ inline unsigned long firstIndexOf(const float* a, float value, unsigned long n)
 }
 } // namespace
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::add(const float* a, const float* b, float* out, unsigned long n)
+BRIMVALE_VECTOR_PASS(add, SignalProcessing::add,
+                     (const float* a, const float* b, float* out, unsigned long n), (a, b, out, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] + b[i];
@@ -292,13 +293,15 @@ void SignalProcessing::sub(const float* a, const float* b, float* out, unsigned 
         out[i] = a[i] - b[i];
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::mul(const float* a, const float* b, float* out, unsigned long n)
+BRIMVALE_VECTOR_PASS(mul, SignalProcessing::mul,
+                     (const float* a, const float* b, float* out, unsigned long n), (a, b, out, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * b[i];
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::mul_s(const float* a, float s, float* out, unsigned long n)
+BRIMVALE_VECTOR_PASS(mul_s, SignalProcessing::mul_s, (const float* a, float s, float* out, unsigned long n),
+                     (a, s, out, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * s;
@@ -322,15 +325,16 @@ void SignalProcessing::mul_add_s(const float* a, const float* b, float s, float*
         out[i] = a[i] * b[i] + s;
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::mul_s_add(const float* a, float s, const float* c, float* out,
-                                                        unsigned long n)
+BRIMVALE_VECTOR_PASS(mul_s_add, SignalProcessing::mul_s_add,
+                     (const float* a, float s, const float* c, float* out, unsigned long n),
+                     (a, s, c, out, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * s + c[i];
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::mul_s_add_s(const float* a, float s1, float s2, float* out,
-                                                          unsigned long n)
+BRIMVALE_VECTOR_PASS(mul_s_add_s, SignalProcessing::mul_s_add_s,
+                     (const float* a, float s1, float s2, float* out, unsigned long n), (a, s1, s2, out, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = a[i] * s1 + s2;
@@ -379,7 +383,7 @@ void SignalProcessing::squareRoot(const float* a, float* out, unsigned long n)
         out[i] = std::sqrt(a[i]);
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::powTwo(float* a, unsigned long n)
+BRIMVALE_VECTOR_PASS(powTwo, SignalProcessing::powTwo, (float* a, unsigned long n), (a, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         a[i] = a[i] * a[i];
@@ -427,7 +431,7 @@ void SignalProcessing::ramp(double start, double step, double* out, unsigned lon
     rampFromIndex(start, step, out, n);
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::frac(float* a, unsigned long n)
+BRIMVALE_VECTOR_PASS(frac, SignalProcessing::frac, (float* a, unsigned long n), (a, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         a[i] = a[i] - truncFloat(a[i]);
@@ -478,17 +482,17 @@ void SignalProcessing::tableRead(const float* index, const float* table, unsigne
     }
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::cos(const float* a, float* out, unsigned long n)
+BRIMVALE_VECTOR_PASS(cos, SignalProcessing::cos, (const float* a, float* out, unsigned long n), (a, out, n))
 {
     trigonometry<true>(a, out, n);
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::sin(const float* a, float* out, unsigned long n)
+BRIMVALE_VECTOR_PASS(sin, SignalProcessing::sin, (const float* a, float* out, unsigned long n), (a, out, n))
 {
     trigonometry<false>(a, out, n);
 }
 
-BRIMVALE_VECTOR_CLONES void SignalProcessing::tanh(const float* a, float* out, unsigned long n)
+BRIMVALE_VECTOR_PASS(tanh, SignalProcessing::tanh, (const float* a, float* out, unsigned long n), (a, out, n))
 {
     for (unsigned long i = 0; i < n; ++i)
         out[i] = tanhFloat(a[i]);
