@@ -4,15 +4,18 @@
 #   BrimvaleFactoryPresets   binary data: namespace BrimvaleFactoryPresetData, header
 #                            "BrimvaleFactoryPresets.h", resource FactoryPresets_zip / FactoryPresets_zipSize
 
-# The factory presets in archive order: the order the catalogue was first published in.
-set(BRIMVALE_FACTORY_PRESET_NAMES
+# The factory presets in archive order: the order the catalogue was first published in. Each is
+# given by its file's name, which is the preset's name with the characters that some systems forbid
+# in file names written as %XX (ui/Preset/PresetFileName.h): "Is That Too Much%3F" is the preset
+# "Is That Too Much?".
+set(BRIMVALE_FACTORY_PRESET_FILE_NAMES
     "Restless" "Shift" "Hunter" "Ternary Cutter" "Montelson" "Techno" "Soft Hard" "Groovyxtrem"
-    "Punch" "Math" "Is That Too Much?" "The Gater" "Muffled" "Triplets" "Sub" "Deep" "Groove"
+    "Punch" "Math" "Is That Too Much%3F" "The Gater" "Muffled" "Triplets" "Sub" "Deep" "Groove"
     "Distortion" "Jig" "Short" "Hip hop" "Lazers" "Industrial" "Two bars drop" "Peaky Destruction"
     "Giant Steps" "Zap" "Rave" "Shuffle" "Polyrythm")
 set(BRIMVALE_FACTORY_PRESET_FILES)
-foreach(name IN LISTS BRIMVALE_FACTORY_PRESET_NAMES)
-    list(APPEND BRIMVALE_FACTORY_PRESET_FILES "${PROJECT_SOURCE_DIR}/resources/presets/${name}.bvprs")
+foreach(fileName IN LISTS BRIMVALE_FACTORY_PRESET_FILE_NAMES)
+    list(APPEND BRIMVALE_FACTORY_PRESET_FILES "${PROJECT_SOURCE_DIR}/resources/presets/${fileName}.bvprs")
 endforeach()
 
 # A small host tool that writes the archive with JUCE's ZIP writer (no external zip program).

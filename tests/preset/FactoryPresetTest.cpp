@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include "Preset/PresetFileName.h"
+
 #include <algorithm>
 #include <set>
 
@@ -30,12 +32,15 @@ TEST(FactoryPresets, ArchiveHoldsThePresetFilesInPublishedOrder)
     const juce::File sources(BRIMVALE_FACTORY_PRESET_FOLDER);
     for (int i = 0; i < 30; ++i)
     {
-        const juce::String fileName = juce::String(factoryPresetNames[i]) + ".bvprs";
+        const juce::String fileName = PresetFileName::fromPresetName(factoryPresetNames[i]) + ".bvprs";
         EXPECT_EQ(zip->getEntry(i + 2)->filename, "Presets/Factory/" + fileName);
         // The archive is built from the repository's files, unchanged.
         EXPECT_EQ(entryText(*zip, i + 2), sources.getChildFile(fileName).loadFileAsString()) << fileName;
     }
     EXPECT_EQ(sources.findChildFiles(juce::File::findFiles, false, "*.bvprs").size(), 30);
+    // Every file can be checked out and installed on Windows.
+    for (const auto& file : sources.findChildFiles(juce::File::findFiles, false, "*"))
+        EXPECT_FALSE(file.getFileName().containsAnyOf("<>:\"/\\|?*")) << file.getFileName();
 }
 
 // Every factory preset is a complete, valid setting of the engine: all parameters but Trigger (Techno

@@ -320,16 +320,43 @@ TEST_F(PresetManagerTest, NamesThatCannotBeAFileInTheUserFolderAreRefused)
     EXPECT_TRUE(written.isEmpty()) << written[0].getFullPathName();
     EXPECT_EQ(m.getPresets().size(), 31u);
 
-    // Unusual but harmless names are saved as typed, inside the user folder.
-    for (const juce::String name : {"~kick", "Is That Too Much?", "A:B*C", "Kick.v2"})
+    // Unusual but harmless names are saved inside the user folder, in files every system accepts,
+    // and keep their names in the catalogue.
+    const std::pair<juce::String, juce::String> saved[] = {{"~kick", "~kick"},
+                                                           {"Is That Too Much?", "Is That Too Much%3F"},
+                                                           {"A:B*C", "A%3AB%2AC"},
+                                                           {"Kick.v2", "Kick.v2"}};
+    for (const auto& [name, fileName] : saved)
     {
         ASSERT_TRUE(m.savePresetAs(name, {})) << name;
-        EXPECT_TRUE(juce::File(userPresetsFolder().getFullPathName() + "/" + name + ".bvprs").existsAsFile())
+        // Joined by hand: getChildFile would read "~kick" as a home folder.
+        EXPECT_TRUE(
+            juce::File(userPresetsFolder().getFullPathName() + "/" + fileName + ".bvprs").existsAsFile())
             << name;
         EXPECT_TRUE(m.setPreset(name, true)) << name;
+        EXPECT_EQ(m.getCurrentPreset()->name, name.toUpperCase());
     }
     EXPECT_EQ(fileNamesIn(userPresetsFolder()).size(), 4);
     EXPECT_EQ(m.getPresets().size(), 35u);
+}
+
+// Files saved before names were written for every system (a '?' in a Linux file name) keep loading
+// under their names, and saving over one keeps its file.
+TEST_F(PresetManagerTest, FilesSavedWithTheirNamesAsTypedStillLoad)
+{
+    writePreset(userPresetsFolder().getChildFile("Why?.bvprs"), "KickTune", 42.0f);
+    writePreset(userPresetsFolder().getChildFile("100% wet.bvprs"), "KickTune", 43.0f);
+    FakeProcessor p;
+    PresetManager& m = *p.manager;
+    ASSERT_TRUE(m.setPreset(p.find("WHY?")));
+    EXPECT_FLOAT_EQ(p.value("KickTune"), 42.0f);
+    ASSERT_TRUE(m.setPreset(p.find("100% WET")));
+    EXPECT_FLOAT_EQ(p.value("KickTune"), 43.0f);
+
+    ASSERT_TRUE(m.setPreset(p.find("WHY?")));
+    ASSERT_TRUE(m.savePresetAs("WHY?", {}));
+    EXPECT_EQ(fileNamesIn(userPresetsFolder()), (juce::StringArray{"100% wet.bvprs", "Why?.bvprs"}));
+    EXPECT_EQ(m.getPresets().size(), 33u);
 }
 
 TEST_F(PresetManagerTest, SavingUnderAFactoryOrDefaultNameKeepsTheSoundAndStateRestoresThatPreset)

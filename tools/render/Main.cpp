@@ -126,7 +126,7 @@ void listPresets()
     if (files.isEmpty())
         std::cout << "  (none)\n";
     for (const auto& file : files)
-        std::cout << "  " << file.getFileNameWithoutExtension() << "\n";
+        std::cout << "  " << presetNameOfFile(file) << "\n";
 }
 
 void printSummary(const RenderJob& job, const RenderOutcome& outcome)

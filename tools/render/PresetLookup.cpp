@@ -1,6 +1,7 @@
 #include "PresetLookup.h"
 
 #include "BrimvaleFactoryPresets.h"
+#include "Preset/PresetFileName.h"
 #include "Preset/PresetParser.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -25,7 +26,8 @@ std::unique_ptr<juce::ZipFile> openFactoryArchive()
 
 juce::String presetNameOfEntry(const juce::String& entryName)
 {
-    return entryName.fromLastOccurrenceOf("/", false, false).dropLastCharacters(presetExtension.length());
+    return PresetFileName::toPresetName(
+        entryName.fromLastOccurrenceOf("/", false, false).dropLastCharacters(presetExtension.length()));
 }
 
 bool isPresetEntry(const juce::String& entryName)
@@ -58,6 +60,11 @@ juce::File userPresetFolder()
         .getChildFile("KORVEN")
         .getChildFile("KORVEN Brimvale")
         .getChildFile("Presets");
+}
+
+juce::String presetNameOfFile(const juce::File& file)
+{
+    return PresetFileName::toPresetName(file.getFileNameWithoutExtension());
 }
 
 juce::StringArray factoryPresetNames()
@@ -93,8 +100,7 @@ std::optional<FoundPreset> readPresetFile(const juce::File& file, juce::String& 
         error = "cannot read preset file " + file.getFullPathName();
         return std::nullopt;
     }
-    return FoundPreset{file.getFileNameWithoutExtension(), file.getFullPathName(),
-                       stream.readEntireStreamAsString()};
+    return FoundPreset{presetNameOfFile(file), file.getFullPathName(), stream.readEntireStreamAsString()};
 }
 
 std::optional<FoundPreset> findPreset(const juce::String& name, juce::String& error)
@@ -120,7 +126,7 @@ std::optional<FoundPreset> findPreset(const juce::String& name, juce::String& er
 
     for (const auto& file : userPresetFiles())
     {
-        if (file.getFileNameWithoutExtension().equalsIgnoreCase(wanted))
+        if (presetNameOfFile(file).equalsIgnoreCase(wanted))
         {
             auto found = readPresetFile(file, error);
             if (found)

@@ -23,6 +23,8 @@ juce::StringArray factoryPresetNames();
 juce::Array<juce::File> userPresetFiles();
 // ~/Documents/KORVEN/KORVEN Brimvale/Presets (JUCE's documents folder: XDG's on Linux).
 juce::File userPresetFolder();
+// The name of the preset a file holds, as the plug-in's catalogue spells it (before upper case).
+juce::String presetNameOfFile(const juce::File& file);
 
 // Finds a preset by name, ignoring case: "Default", then the factory presets, then the user's.
 // Never creates a folder. On failure returns nullopt and sets `error`.

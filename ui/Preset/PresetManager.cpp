@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "FontData.h"
+#include "PresetFileName.h"
 #include "XmlLimits.h"
 
 #include <algorithm>
@@ -190,7 +191,9 @@ Preset* PresetManager::retrievePresetFromZipEntry(int index, const juce::String&
 {
     const int extensionLength = static_cast<int>(extension.size()) + 1;
     const juce::String presetName =
-        afterFirstSlash(afterFirstSlash(entryName.dropLastCharacters(extensionLength))).toUpperCase();
+        PresetFileName::toPresetName(
+            afterFirstSlash(afterFirstSlash(entryName.dropLastCharacters(extensionLength))))
+            .toUpperCase();
     std::vector<juce::String> extraTags;
     if (directory != nullptr)
     {
@@ -226,8 +229,9 @@ void PresetManager::retrieveFactoryPresetsFromResourcesDir()
                 continue; // too large or too deeply nested to be a preset: not listed
             }
             presets.push_back(addPreset(std::make_unique<Preset>(
-                presetFile, presetFile.getFileNameWithoutExtension().toUpperCase(), directory,
-                std::vector<juce::String>{directory->name}, categoriesFromText(*text))));
+                presetFile,
+                PresetFileName::toPresetName(presetFile.getFileNameWithoutExtension()).toUpperCase(),
+                directory, std::vector<juce::String>{directory->name}, categoriesFromText(*text))));
             ++count;
         }
         directory->presetCount = count;

@@ -1,6 +1,7 @@
 #include "UserPresetStore.h"
 
 #include "PresetDirectory.h"
+#include "PresetFileName.h"
 
 #include <utility>
 
@@ -8,9 +9,9 @@ namespace
 {
 const juce::String presetsSubfolder{"Presets"};
 
-bool sameUpperName(const juce::File& file, const juce::String& upperName)
+juce::String upperNameOf(const juce::File& file)
 {
-    return file.getFileNameWithoutExtension().toUpperCase() == upperName;
+    return PresetFileName::toPresetName(file.getFileNameWithoutExtension()).toUpperCase();
 }
 } // namespace
 
@@ -66,7 +67,7 @@ bool UserPresetStore::scan(const std::function<bool(const Entry&)>& accept) cons
         files.sort(); // a stable order for names that differ only in case
         for (const auto& presetFile : files)
         {
-            Entry entry{presetFile, presetFile.getFileNameWithoutExtension().toUpperCase()};
+            Entry entry{presetFile, upperNameOf(presetFile)};
             if (skipAcceptedNames && acceptedNames.contains(entry.name))
             {
                 continue;
@@ -126,9 +127,11 @@ juce::File UserPresetStore::fileFor(const juce::String& presetName,
         return {};
     }
     // The catalogue's names are upper case and file systems here compare names case-sensitively:
-    // a preset already saved keeps its own file name.
-    const juce::String fileName =
-        existingFileName.isNotEmpty() ? existingFileName : presetName + "." + juce::String(extension);
+    // a preset already saved keeps its own file name. A new one is named so that every system
+    // accepts the file.
+    const juce::String fileName = existingFileName.isNotEmpty() ? existingFileName
+                                                                : PresetFileName::fromPresetName(presetName) +
+                                                                      "." + juce::String(extension);
 
     // Joined by hand: getChildFile would treat a name starting with "~" as a home folder.
     const juce::File target(folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
@@ -198,7 +201,7 @@ void UserPresetStore::removeFromLegacyFolder(const juce::String& presetName) con
     for (const auto& legacyFile : legacyFolder.findChildFiles(
              juce::File::findFiles | juce::File::ignoreHiddenFiles, false, wildcard()))
     {
-        if (sameUpperName(legacyFile, upperName))
+        if (upperNameOf(legacyFile) == upperName)
         {
             legacyFile.deleteFile();
         }

@@ -17,8 +17,8 @@
 class UserPresetStore
 {
 public:
-    // A preset file found by a scan, and its catalogue name (the file name without its extension,
-    // upper case).
+    // A preset file found by a scan, and its catalogue name (the name its file name without the
+    // extension stands for, PresetFileName, upper case).
     struct Entry
     {
         juce::File file;
