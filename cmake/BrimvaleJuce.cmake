@@ -56,6 +56,8 @@ target_include_directories(brimvale_juce SYSTEM INTERFACE $<TARGET_PROPERTY:brim
 # target functions link them, so a plain library links them itself.
 if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(brimvale_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+elseif(WIN32)
+    target_link_libraries(brimvale_juce PUBLIC brimvale_image_libraries)
 endif()
 
 # JUCE's LV2 hosting bundles the LV2 SDK's C libraries (serd, sord, lilv), which call their

@@ -9,11 +9,22 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 class TemporaryHome
 {
 public:
+#ifdef _WIN32
+    // Windows finds the user's folders through the system, not the environment: there the programs
+    // run under Wine in a prefix made for the build (tests/windows), which is the throw-away home.
+    explicit TemporaryHome(const char*) {}
+    bool isReady() const
+    {
+        return true;
+    }
+#else
     explicit TemporaryHome(const char* prefix)
     {
         std::string base = "/tmp";
@@ -42,8 +53,12 @@ public:
     TemporaryHome& operator=(const TemporaryHome&) = delete;
 
     // False when no temporary folder could be made: the program must then not run its tests.
-    bool isReady() const { return !path.empty(); }
+    bool isReady() const
+    {
+        return !path.empty();
+    }
 
 private:
     std::string path;
+#endif
 };

@@ -24,6 +24,24 @@ BuiltPlugin builtPlugin()
     plugin.lv2Uri = BRIMVALE_RENDER_LV2_URI;
     plugin.lv2Bundle = BRIMVALE_RENDER_LV2_BUNDLE_DIR;
 
+#if JUCE_WINDOWS
+    // Unpacked from the Windows zip, the program sits beside the VST3, which comes first; installed,
+    // the VST3 is in the system's common VST3 folder, where hosts look, and the build folder baked in
+    // above no longer exists.
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    const auto besideVst3 = folder.getChildFile(builtVst3.getFileName());
+    const auto commonFiles = juce::SystemStats::getEnvironmentVariable("CommonProgramFiles", {});
+    const auto commonVst3 =
+        commonFiles.isNotEmpty()
+            ? juce::File(commonFiles).getChildFile("VST3").getChildFile(builtVst3.getFileName())
+            : juce::File();
+    if (besideVst3.isDirectory())
+        plugin.vst3Bundle = besideVst3.getFullPathName();
+    else if (!builtVst3.isDirectory() && commonVst3.isDirectory())
+        plugin.vst3Bundle = commonVst3.getFullPathName();
+    return plugin;
+#else
     // Installed from a package, the program sits in <prefix>/bin and the bundles in
     // <prefix>/lib/vst3 and <prefix>/lib/lv2 (also in a package unpacked anywhere): those are the
     // ones installed with it, and the build folders baked in above no longer exist.
@@ -47,6 +65,7 @@ BuiltPlugin builtPlugin()
             plugin.lv2Bundle = installedLv2.getFullPathName();
     }
     return plugin;
+#endif
 }
 
 double RenderJob::quarterNotesPerBar() const
@@ -331,9 +350,18 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const RenderJob& job, juce
                                                       juce::String& description)
 {
     std::unique_ptr<juce::AudioPluginFormat> format;
-    const auto& location = job.pluginLocation;
+    auto location = job.pluginLocation;
     if (job.options.format == PluginFormat::vst3)
     {
+#if JUCE_WINDOWS
+        // JUCE 7.0.5 hosts a Windows VST3 by its DLL, not by the bundle folder around it: given a
+        // bundle, the renderer opens the DLL inside, <bundle>/Contents/x86_64-win/<name>.vst3.
+        if (const juce::File bundle(location); bundle.isDirectory())
+            location = bundle.getChildFile("Contents")
+                           .getChildFile("x86_64-win")
+                           .getChildFile(bundle.getFileName())
+                           .getFullPathName();
+#endif
         if (!juce::File(location).exists())
         {
             error = "no VST3 plug-in at " + quoted(location) + " (build it, or give --plugin PATH)";

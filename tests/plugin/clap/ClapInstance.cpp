@@ -1,6 +1,10 @@
 #include "ClapInstance.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +21,17 @@ const clap_plugin_entry* openEntry(const std::string& clapFile, std::string& fai
     if (const auto found = entries.find(clapFile); found != entries.end())
         return found->second;
 
+#ifdef _WIN32
+    // A CLAP is a DLL on Windows: loaded as hosts load it, its entry a data export.
+    HMODULE module = LoadLibraryA(clapFile.c_str());
+    if (module == nullptr)
+    {
+        failure = "LoadLibrary failed with error " + std::to_string(GetLastError());
+        return nullptr;
+    }
+    const auto* entry = reinterpret_cast<const clap_plugin_entry*>(
+        reinterpret_cast<void*>(GetProcAddress(module, "clap_entry")));
+#else
     void* module = dlopen(clapFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
     {
@@ -24,6 +39,7 @@ const clap_plugin_entry* openEntry(const std::string& clapFile, std::string& fai
         return nullptr;
     }
     const auto* entry = static_cast<const clap_plugin_entry*>(dlsym(module, "clap_entry"));
+#endif
     if (entry == nullptr)
     {
         failure = "the module exports no clap_entry";
