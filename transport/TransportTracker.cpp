@@ -175,6 +175,14 @@ void TransportTracker::beginBlock(const std::optional<PositionInfo>& report, uin
 void TransportTracker::beginBlock(std::span<const TransportReport> reports, uint64_t numSamples)
 {
     startBlock(numSamples);
+    // Whether the host said nothing at all in this block: no tempo, no position, no count.
+    const bool blank = std::none_of(reports.begin(), reports.end(),
+                                    [](const TransportReport& report)
+                                    {
+                                        const auto& info = report.info;
+                                        return info.getBpm() || info.getPpqPosition() || info.getBarCount() ||
+                                               info.getTimeInSamples() || std::isfinite(report.barBeat);
+                                    });
     uint64_t lastOffset = 0;
     // More reports than the block has room for: the first ones, and the newest, which is the host's
     // last word (a locate, say).
@@ -192,6 +200,7 @@ void TransportTracker::beginBlock(std::span<const TransportReport> reports, uint
     }
     runOnBefore(numSamples);
     clockFollowed = true;
+    blankStart = blank && !tracking ? numSamples : 0;
 }
 
 void TransportTracker::applyReport(const TransportReport& report, int64_t sample)
@@ -324,6 +333,8 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         follow(report, estimate, newTempo, sample, countKnown ? countContinues : !countRestarted);
     }
 
+    if (ppq && tempoGiven && !wasMoving && nowPlaying)
+        catchUpBlankStart(*ppq, newTempo, reportedSample, sample);
     if (counting)
         noteLoopStart(report, newTempo);
     if (reportedSample)
@@ -968,6 +979,24 @@ void TransportTracker::wrapLoopsBefore(uint64_t limit)
     }
 }
 
+void TransportTracker::catchUpBlankStart(double position, double newTempo, std::optional<int64_t> count,
+                                         int64_t sample)
+{
+    // A host that said nothing at all in the first block it played (Qtractor's first CLAP block after a
+    // session opens) and now says it plays from a block's length after a step of the grid, by its count
+    // from a block's length or more: it started on that step a block ago, where the plug-in could not
+    // know. The clock is led from the step over to the host's timeline, so that the step fires at once,
+    // a block late, whatever the tempo (a step left out would drop the downbeat a producer pressed play
+    // for; how far a block reaches past the step's first tick depends on the tempo).
+    if (blankStart == 0 || !count || *count < static_cast<int64_t>(blankStart))
+        return;
+    const double hostRate = newTempo / 60.0 / sampleRate;
+    const double started = position - static_cast<double>(blankStart) * hostRate;
+    const double step = std::round(started / locateGrid) * locateGrid;
+    if (std::abs(started - step) <= hostRate && step < position)
+        bridge(static_cast<double>(sample), step, catchUpTempo(step, position, newTempo));
+}
+
 void TransportTracker::noteLoopStart(const TransportReport& report, double newTempo)
 {
     // A wrap from the loop's end to its start is a jump the host's reports tell only afterwards. Where
@@ -1047,11 +1076,12 @@ double TransportTracker::catchUpTempo(double clockAt, double hostAt, double host
     // The steps the clock has still to pass are late already; the ones after the host's position must
     // not be. So the bridge meets the host by the first of the clock's ticks the host reaches a sample
     // or more from now (any tick may be a step's), and runs at least twice the host's tempo. It passes
-    // no more than a tick a sample, or the clock would step over one.
+    // no more than half a tick a sample, or the clock could step over one (its first sample, which
+    // looks a sample ahead, must still lie in the tick it starts from).
     const double hostRate = hostTempo / 60.0 / sampleRate;
     const double meetAt = std::ceil((hostAt + hostRate) * clockTicksPerQuarter) / clockTicksPerQuarter;
     const double needed = (meetAt - clockAt) / ((meetAt - hostAt) / hostRate);
-    const double fastest = 1.0 / clockTicksPerQuarter;
+    const double fastest = 0.5 / clockTicksPerQuarter;
     return std::min(std::max(needed, 2.0 * hostRate), fastest) * 60.0 * sampleRate;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 
 // Turns what a host's play head reports into a continuous, sample-exact musical timeline.
@@ -164,6 +165,8 @@ private:
 
     // Carries the block on up to its sample `limit` (excluded): the loop's wraps and a bridge's end.
     void runOnBefore(uint64_t limit);
+    // Leads the clock from the step a host most plausibly started on in a block it said nothing in.
+    void catchUpBlankStart(double position, double newTempo, std::optional<int64_t> count, int64_t sample);
     // Notes where the loop's start lies on the host's count, from an exact host's report near it with a
     // count that runs.
     void noteLoopStart(const TransportReport& report, double newTempo);
@@ -287,6 +290,9 @@ private:
     uint64_t resumeOffset = std::numeric_limits<uint64_t>::max();
     // Whether the clock played every block since the last report.
     bool clockFollowed = true;
+    // The length of the last block where the host, never heard from before it, said nothing at all
+    // (0: it said something, or had before).
+    uint64_t blankStart = 0;
 
     std::array<Segment, maximumSegments> segmentList{};
     size_t segmentCount = 1;

@@ -106,8 +106,8 @@ TEST(TransportTracker, FollowsAnExactHostBitForBit)
 {
     // Uneven blocks, and a tempo change inside one of them, which the host tells only at the next
     // block: there the clock is bridged from where the old tempo carried it onto the host's timeline,
-    // at least twice as fast and no faster than a tick of the clock's a sample (so that no step is
-    // skipped), meeting the host by the first tick it reaches a sample or more later (so that no step
+    // at least twice as fast and no faster than half a tick of the clock's a sample (so that no step
+    // is skipped), meeting the host by the first tick it reaches a sample or more later (so that no step
     // after the host's position comes late). Every timeline the tracker hands on is the host's own to
     // the last bit, but for that bridge.
     TransportTracker tracker;
@@ -139,7 +139,7 @@ TEST(TransportTracker, FollowsAnExactHostBitForBit)
             const double hostRate = *report.getBpm() / 60.0 / sampleRate;
             const double bridgeRate = bridge.tempo / 60.0 / sampleRate;
             EXPECT_GE(bridgeRate, 2.0 * hostRate);
-            EXPECT_LE(bridgeRate, 1.0 / 96.0);
+            EXPECT_LE(bridgeRate, 0.5 / 96.0);
             const double meets = *report.getPpqPosition() +
                                  hostRate * (*report.getPpqPosition() - carried) / (bridgeRate - hostRate);
             EXPECT_LE(meets, std::ceil((*report.getPpqPosition() + hostRate) * 96.0) / 96.0 + 1.0e-12);
@@ -147,6 +147,82 @@ TEST(TransportTracker, FollowsAnExactHostBitForBit)
         carried = *report.getPpqPosition() + static_cast<double>(size) * *report.getBpm() / 60.0 / sampleRate;
         previous = *report.getPpqPosition();
         start += static_cast<int64_t>(size);
+    }
+}
+
+TEST(TransportTracker, AStartAfterABlockTheHostSaidNothingInFiresTheMissedStepAtOnce)
+{
+    // A host whose first block carries an empty transport (no flags, no position, no tempo) and whose
+    // second says it has played since the first began: the step it started on fires on the second
+    // block's first sample at every tempo, and the steps after it on time. A start that did not begin a
+    // block earlier on a step of the grid fires nothing early.
+    struct Row
+    {
+        double bpm;
+        uint64_t block;
+        double startedAt; // quarter notes, where the host began playing in the silent block
+        bool missedStep;  // whether a step lies there
+    };
+    const Row rows[] = {{120.0, 256, 0.0, true},
+                        {97.0, 256, 0.0, true},
+                        {60.0, 512, 4.0, true},
+                        {174.0, 64, 2.0, true},
+                        {120.0, 256, 0.1, false}};
+    for (const auto& row : rows)
+    {
+        TransportTracker tracker;
+        tracker.prepare(sampleRate);
+        Clock clock;
+        clock.init(2, sampleRate);
+        // As in the simulated host: a negative swing leaves the odd steps on the host's grid.
+        clock.setGroove(-0.5);
+        const double rate = row.bpm / 60.0 / sampleRate;
+        std::vector<double> kicks;
+        std::vector<float> ticks(row.block);
+        for (int64_t block = 0; block < 40; ++block)
+        {
+            PositionInfo report;
+            if (block > 0)
+            {
+                const auto played = block * static_cast<int64_t>(row.block);
+                report.setIsPlaying(true);
+                report.setBpm(row.bpm);
+                report.setPpqPosition(row.startedAt + static_cast<double>(played) * rate);
+                report.setTimeInSamples(played);
+            }
+            tracker.beginBlock(report, row.block);
+            const auto segments = tracker.segments();
+            for (size_t s = 0; s < segments.size(); ++s)
+            {
+                const uint64_t from = segments[s].offset;
+                const uint64_t to = s + 1 < segments.size() ? segments[s + 1].offset : row.block;
+                clock.updateContext(segments[s].timeline.context, segments[s].timeline.transport);
+                clock.process(ticks.data() + from, static_cast<unsigned long>(to - from),
+                              static_cast<unsigned long>(from), nullptr);
+            }
+            for (uint64_t i = 0; i < row.block; ++i)
+                if (ticks[i] > 0.0f)
+                    kicks.push_back(static_cast<double>(block * static_cast<int64_t>(row.block) +
+                                                        static_cast<int64_t>(i)));
+        }
+        // Steps of a quarter of a beat after the start, where the host's timeline puts them (the clock
+        // fires on the sample before the one that reaches a step).
+        std::vector<double> expected;
+        if (row.missedStep)
+            expected.push_back(static_cast<double>(row.block));
+        const double firstStep = std::floor(row.startedAt / 0.25 + 1.0) * 0.25;
+        for (double step = firstStep;; step += 0.25)
+        {
+            const double at = (step - row.startedAt) / rate - 1.0;
+            if (at >= 40.0 * static_cast<double>(row.block) - 1.0)
+                break;
+            if (at >= static_cast<double>(row.block))
+                expected.push_back(std::ceil(at));
+        }
+        ASSERT_EQ(kicks.size(), expected.size()) << row.bpm << " BPM from " << row.startedAt;
+        for (size_t i = 0; i < kicks.size(); ++i)
+            EXPECT_NEAR(kicks[i], expected[i], 1.0)
+                << row.bpm << " BPM from " << row.startedAt << ", kick " << i;
     }
 }
 
