@@ -305,6 +305,14 @@ void DSPKernel::reset()
     }
 }
 
+void DSPKernel::snapParameters()
+{
+    for (Parameter* p : parameterList->dspParameters)
+    {
+        p->init();
+    }
+}
+
 unsigned long DSPKernel::getValueSlotSize(unsigned long index) const
 {
     return index < valueSlotSizes.size() ? valueSlotSizes[index] : 0;

@@ -94,6 +94,8 @@ public:
     void fillModulationFeedbacks(ParameterBufferList* buffers, std::vector<ParameterElement> elements);
     // Clears the re-ramp latch of every engine parameter.
     void reset();
+    // Has every engine parameter jump to its target at the next slice, without a ramp. Any thread.
+    void snapParameters();
 
     // --- value slots and change flags (audio thread writes, editor reads) ---
 

@@ -53,8 +53,8 @@ std::vector<Beat> beatsOf(const Recording& recording)
 // three deviations of today's plug-in in Qtractor, each held to what was measured so that it cannot
 // grow unnoticed:
 // - Qtractor's first process call after it loaded a CLAP carries no transport at all, so a start there
-//   is heard only from the second block; what the plug-in does with the downbeat it missed is not
-//   settled yet (issue 32), and that one kick is not checked.
+//   is heard only from the second block: the plug-in fires the downbeat it missed at once, a block
+//   late.
 // - Qtractor's CLAP song position (in beats) wanders up to some 2.3 samples from its own frames in a
 //   saw-tooth, and the tracker follows the host's position: CLAP kicks may lie up to 3 samples off.
 // - Qtractor runs no plug-in while it stands, and the first kick of every take starts faded: its
@@ -81,14 +81,14 @@ void expectKicksOnGrid(const Recording& recording, Format format, const std::str
         }
         const bool sessionStart = b == 0 && format == Format::Clap;
         const int64_t spread = format == Format::Clap ? 3 : 1;
-        const int64_t earliest = -spread;
+        const int64_t earliest = sessionStart ? blockSize - spread : -spread;
         const int64_t latest = sessionStart ? blockSize + 12 : (takeStart ? 12 : spread);
         const auto nearest = std::min_element(
             kicks.begin(), kicks.end(),
             [&](int64_t a, int64_t c) { return std::abs(a - beat.frame) < std::abs(c - beat.frame); });
         if (nearest == kicks.end() || std::abs(*nearest - beat.frame) > kNearBeat)
         {
-            missing += sessionStart ? 0 : 1;
+            ++missing;
             table.append(" none");
         }
         else
@@ -204,13 +204,13 @@ TEST(Qtractor, KicksOnTheGridAt97AndAChangedParameterSurvivesReopening)
     for (const auto format : kFormats)
     {
         expectKicksOnGrid(*reopened, format, "97 BPM, reopened", rig.blockSize(), 6);
-        // The default kick peaks at about 0.5 in the CLAP's main output, and at twice that on the
-        // LV2's track, where Qtractor sums the plug-in's two output buses (the main output and Output
-        // 2, the kick alone) into the track's two channels. 12 dB less KickVolume was measured to lower
-        // that peak by about 6 dB. The reopened plug-in plays the kick the saved one played.
+        // The default kick peaks at about 0.5 in the main output of either format; 12 dB less
+        // KickVolume was measured to lower that peak by about 6 dB, from the first kick on (Qtractor
+        // runs a plug-in only while it plays, so a restored state that glided from the defaults
+        // showed here). The reopened plug-in plays the kick the saved one played.
         const double before = peakOf(first->channelsOf(format));
         const double after = peakOf(reopened->channelsOf(format));
-        const double defaultPeak = format == Format::Clap ? 0.5 : 1.0;
+        const double defaultPeak = 0.5;
         std::printf("%s: kick peak %.4f before saving, %.4f after reopening\n", nameOf(format), before,
                     after);
         EXPECT_NEAR(20.0 * std::log10(before / defaultPeak), -6.0, 1.5)

@@ -21,8 +21,11 @@ juce::String toJuceString(const std::string& text)
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
-// The host's play head position, field by field, in the transport library's terms.
-std::optional<HostPosition> toHostPosition(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report)
+// The host's play head position, field by field, in the transport library's terms. A host that keeps
+// its time in seconds has it turned into samples by its wrapper, which truncates (CLAP's): a count that
+// lies a hair below a whole sample would read one short, so it is rounded from the seconds here.
+std::optional<HostPosition> toHostPosition(const juce::Optional<juce::AudioPlayHead::PositionInfo>& report,
+                                           double sampleRate)
 {
     if (!report.hasValue())
         return std::nullopt;
@@ -35,6 +38,11 @@ std::optional<HostPosition> toHostPosition(const juce::Optional<juce::AudioPlayH
     if (const auto loop = report->getLoopPoints())
         position.setLoopPoints(HostPosition::LoopPoints{loop->ppqStart, loop->ppqEnd});
     position.setTimeInSamples(toStd(report->getTimeInSamples()));
+    const auto seconds = report->getTimeInSeconds();
+    if (const auto samples = report->getTimeInSamples();
+        seconds && samples && std::isfinite(*seconds * sampleRate) &&
+        std::abs(*seconds * sampleRate - static_cast<double>(*samples)) < 1.0)
+        position.setTimeInSamples(std::llround(*seconds * sampleRate));
     position.setPpqPosition(toStd(report->getPpqPosition()));
     position.setBarCount(toStd(report->getBarCount()));
     position.setIsPlaying(report->getIsPlaying());
@@ -241,7 +249,8 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         return;
     }
     auto* host = getPlayHead();
-    renderBlock(buffer, midi, host != nullptr ? toHostPosition(host->getPosition()) : std::nullopt);
+    renderBlock(buffer, midi,
+                host != nullptr ? toHostPosition(host->getPosition(), getSampleRate()) : std::nullopt);
 }
 
 void PluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -263,7 +272,8 @@ void PluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juc
         else
         {
             auto* host = getPlayHead();
-            checkTransport(host != nullptr ? toHostPosition(host->getPosition()) : std::nullopt,
+            checkTransport(host != nullptr ? toHostPosition(host->getPosition(), getSampleRate())
+                                           : std::nullopt,
                            static_cast<uint64_t>(std::max(buffer.getNumSamples(), 0)));
             transport.notPlayed();
         }
@@ -546,6 +556,9 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     // name and flag are put back afterwards. No preset file is read.
     requestClear();
     parameters.replaceState(parameterStateFrom(*xml));
+    // A restored session sounds as it was saved from its first sample: a host may run the plug-in
+    // only when play is pressed, and the first kick would otherwise glide from the old values.
+    kernel->snapParameters();
     if (presetManager != nullptr)
         presetManager->restoreStateProperties(*xml);
 }

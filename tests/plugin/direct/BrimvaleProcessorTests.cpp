@@ -97,6 +97,58 @@ TEST(BrimvaleProcessor, RandomizeIsOneUndoTransactionThatRedoReapplies)
     EXPECT_EQ(hostValues(*processor), afterFirst);
 }
 
+TEST(BrimvaleProcessor, ARestoredStateSoundsFromTheFirstSample)
+{
+    // A host may restore a session's state and run the plug-in only when play is pressed (Qtractor
+    // runs no plug-in while it stands): the first kick must already have the restored volume, not
+    // glide there from the default. The kick alone (Output 2) of the first block against the same
+    // kick from an instance that has long settled on the value.
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto firstKickPeak = [&](PluginProcessor& processor)
+    {
+        AdvancingPlayHead playHead;
+        playHead.info.setBpm(120.0);
+        playHead.info.setIsPlaying(true);
+        playHead.info.setTimeInSamples(0);
+        playHead.info.setPpqPosition(0.0);
+        processor.setPlayHead(&playHead);
+        juce::AudioBuffer<float> buffer(4, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock(buffer, midi);
+        processor.setPlayHead(nullptr);
+        return std::max(buffer.getMagnitude(2, 0, blockSize), buffer.getMagnitude(3, 0, blockSize));
+    };
+
+    auto source = makeProcessor();
+    ASSERT_NE(source, nullptr);
+    auto* volume = source->getValueTreeState().getParameter("KickVolume");
+    volume->setValueNotifyingHost(volume->convertTo0to1(-12.0f));
+    juce::MemoryBlock state;
+    source->getStateInformation(state);
+
+    auto settled = makeProcessor();
+    auto restored = makeProcessor();
+    ASSERT_NE(settled, nullptr);
+    ASSERT_NE(restored, nullptr);
+    settled->prepareToPlay(sampleRate, blockSize);
+    settled->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    juce::AudioBuffer<float> silence(4, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 200; ++block)
+    {
+        silence.clear();
+        settled->processBlock(silence, midi);
+    }
+    restored->prepareToPlay(sampleRate, blockSize);
+    restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+    const float expected = firstKickPeak(*settled);
+    ASSERT_GT(expected, 0.01f) << "no kick on the first step";
+    EXPECT_NEAR(firstKickPeak(*restored), expected, expected * 1.0e-3f);
+}
+
 TEST(BrimvaleProcessor, AudioThreadNeitherAllocatesNorLocks)
 {
     auto processor = makeProcessor();
