@@ -3,7 +3,9 @@
 #   1. an optimised GCC build with every test, Ardour's included;
 #   2. a Clang build of the whole tree (warnings are errors in our code with either compiler) under
 #      AddressSanitizer + UndefinedBehaviorSanitizer, with every test that can run there;
-#   3. a ThreadSanitizer build of the test programs that run threads (ctest label "threads").
+#   3. a ThreadSanitizer build of the test programs that run threads (ctest label "threads");
+#   and, after the optimised build, the Windows x64 build cross-compiled with MinGW-w64, its tests run
+#   under Wine (scripts/test-windows.sh).
 # The optimised build's tests include the release packages (label "package"), built from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +30,11 @@ run_suite() {
 
 echo "== Optimised build (GCC) =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_TESTS=ON -DBRIMVALE_BENCH=ON
+
+echo "== Windows x64: MinGW-w64 cross build, its tests under Wine =="
+start=$SECONDS
+JOBS="$JOBS" bash scripts/test-windows.sh
+echo "-- Windows stage: $((SECONDS - start)) s"
 
 echo "== Clang build under AddressSanitizer + UndefinedBehaviorSanitizer =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"

@@ -2,14 +2,16 @@
 # Runs the Standalone application on the (virtual) display this script is started on, waits for
 # its window, takes a screenshot of the whole screen and checks the window is up and drawn, with
 # its transport bar.
-# Usage: standalone_screenshot.sh <standalone executable> <png to write>
+# Usage: standalone_screenshot.sh <standalone executable> <png to write> [command that runs it...]
+# (the Windows Standalone runs with Wine's command).
 set -u
 app="$1"
 png="$2"
+shift 2
 mkdir -p "$(dirname "$png")"
 rm -f "$png"
 
-"$app" &
+"$@" "$app" &
 pid=$!
 # The window appears once the editor is built; give a slow machine time.
 i=0

@@ -26,8 +26,8 @@ BuiltPlugin builtPlugin()
 
 #if JUCE_WINDOWS
     // Unpacked from the Windows zip, the program sits beside the VST3, which comes first; installed,
-    // the VST3 is in the system's common VST3 folder, where hosts look, and the build folder baked in
-    // above no longer exists.
+    // the VST3 is in the system's common VST3 folder, where hosts look, which comes before the build's
+    // own (a build folder seldom exists where the program is installed).
     const auto folder =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
     const auto besideVst3 = folder.getChildFile(builtVst3.getFileName());
@@ -38,7 +38,7 @@ BuiltPlugin builtPlugin()
             : juce::File();
     if (besideVst3.isDirectory())
         plugin.vst3Bundle = besideVst3.getFullPathName();
-    else if (!builtVst3.isDirectory() && commonVst3.isDirectory())
+    else if (commonVst3.isDirectory())
         plugin.vst3Bundle = commonVst3.getFullPathName();
     return plugin;
 #else
