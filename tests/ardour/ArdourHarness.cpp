@@ -1,5 +1,7 @@
 #include "ArdourHarness.h"
 
+#include "FailedRuns.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,24 +224,9 @@ ArdourHome::ArdourHome()
 
 ArdourHome::~ArdourHome()
 {
-    if (!root.isDirectory())
-        return;
-    if (::testing::Test::HasFailure())
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        juce::String name =
-            test != nullptr ? juce::String(test->test_suite_name()) + "." + test->name() : "test";
-        const auto kept = juce::File(BRIMVALE_ARDOUR_FAILED_RUNS)
-                              .getNonexistentChildFile(name.replaceCharacters("/", "_"), "", false);
-        if (kept.getParentDirectory().createDirectory().wasOk() &&
-            (root.moveFileTo(kept) || (root.copyDirectoryTo(kept) && root.deleteRecursively(false))))
-            std::printf("The failed test's Ardour sessions, exports and logs are kept in %s\n",
-                        kept.getFullPathName().toRawUTF8());
-        return;
-    }
     // Kept when BRIMVALE_KEEP_ARDOUR_RUNS is set, to look at the sessions and exports by hand.
-    if (std::getenv("BRIMVALE_KEEP_ARDOUR_RUNS") == nullptr)
-        root.deleteRecursively(false);
+    keepIfFailed(root, juce::File(BRIMVALE_ARDOUR_FAILED_RUNS), "Ardour sessions, exports and logs",
+                 "BRIMVALE_KEEP_ARDOUR_RUNS");
 }
 
 int ArdourHome::runProgram(const juce::StringArray& argv, const juce::File& log, int timeoutSeconds,

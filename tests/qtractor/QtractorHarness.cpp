@@ -1,5 +1,8 @@
 #include "QtractorHarness.h"
 
+#include "FailedRuns.h"
+#include "Onsets.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -247,27 +250,13 @@ std::vector<const std::vector<float>*> Recording::channelsOf(Format format) cons
 std::vector<int64_t> onsetsOf(const std::vector<const std::vector<float>*>& channels, float threshold,
                               int gap)
 {
-    std::vector<int64_t> result;
-    if (channels.empty())
-        return result;
-    int quiet = gap;
-    for (size_t i = 0; i < channels.front()->size(); ++i)
-    {
-        float level = 0.0f;
-        for (const auto* channel : channels)
-            level = std::max(level, std::abs((*channel)[i]));
-        if (level > threshold)
-        {
-            if (quiet >= gap)
-                result.push_back(static_cast<int64_t>(i));
-            quiet = 0;
-        }
-        else
-        {
-            ++quiet;
-        }
-    }
-    return result;
+    // The onsets of the loudest of the channels at each sample.
+    std::vector<float> level(channels.empty() ? 0 : channels.front()->size(), 0.0f);
+    for (const auto* channel : channels)
+        for (size_t i = 0; i < level.size(); ++i)
+            level[i] = std::max(level[i], std::abs((*channel)[i]));
+    const auto found = onsets(level, threshold, gap);
+    return {found.begin(), found.end()};
 }
 
 std::map<Format, juce::String> savedStates(const juce::File& session)
@@ -402,23 +391,8 @@ Rig::~Rig()
 {
     jack.stop(5.0);
     xvfb.stop(5.0);
-    if (!root.isDirectory())
-        return;
-    if (::testing::Test::HasFailure())
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        juce::String name =
-            test != nullptr ? juce::String(test->test_suite_name()) + "." + test->name() : "test";
-        const auto kept = juce::File(BRIMVALE_QTRACTOR_FAILED_RUNS)
-                              .getNonexistentChildFile(name.replaceCharacters("/", "_"), "", false);
-        if (kept.getParentDirectory().createDirectory().wasOk() &&
-            (root.moveFileTo(kept) || (root.copyDirectoryTo(kept) && root.deleteRecursively(false))))
-            std::printf("The failed test's Qtractor sessions, recordings and logs are kept in %s\n",
-                        kept.getFullPathName().toRawUTF8());
-        return;
-    }
-    if (std::getenv("BRIMVALE_KEEP_QTRACTOR_RUNS") == nullptr)
-        root.deleteRecursively(false);
+    keepIfFailed(root, juce::File(BRIMVALE_QTRACTOR_FAILED_RUNS), "Qtractor sessions, recordings and logs",
+                 "BRIMVALE_KEEP_QTRACTOR_RUNS");
 }
 
 std::vector<std::string> Rig::environment() const
