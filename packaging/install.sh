@@ -11,6 +11,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 home="${HOME:?HOME is not set}"
+entry="$home/.local/share/applications/korven-brimvale.desktop"
 record_dir="$home/.local/share/korven-brimvale"
 manifest="$record_dir/installed-files"
 
@@ -30,7 +31,7 @@ targets=(
     "$home/.clap/KORVEN Brimvale.clap"
     "$home/.local/bin/korven-brimvale"
     "$home/.local/bin/brimvale-render"
-    "$home/.local/share/applications/korven-brimvale.desktop"
+    "$entry"
     "$home/.local/share/icons/hicolor/scalable/apps/korven-brimvale.svg"
 )
 
@@ -53,7 +54,8 @@ recorded_paths() {
 is_ours() {
     [ -f "$manifest" ] || return 1
     local sum
-    sum="$(awk -v p="$1" 'substr($0, 1, 2) == "f " && substr($0, 68) == p { print substr($0, 3, 64) }' "$manifest")"
+    # The path reaches awk through the environment: -v would read its backslashes as escapes.
+    sum="$(path="$1" awk 'substr($0, 1, 2) == "f " && substr($0, 68) == ENVIRON["path"] { print substr($0, 3, 64) }' "$manifest")"
     [ -n "$sum" ] && [ "$sum" = "$(contents_sum "$1")" ]
 }
 
@@ -71,8 +73,10 @@ remove_recorded() {
     done <<<"$folders"
 }
 
-# Makes `dir` and its missing parents, adding each one made to `made` (outermost first).
+# Makes `dir` and its missing parents, adding each one made to `made` (outermost first) and, once
+# the record is being written, to the record.
 made=()
+recording=0
 make_dir() {
     local dir="$1" missing=()
     while [ ! -d "$dir" ]; do
@@ -83,7 +87,23 @@ make_dir() {
     for dir in "${missing[@]}"; do
         mkdir -- "$dir"
         made+=("$dir")
+        [ "$recording" -eq 0 ] || printf 'd %s\n' "$dir" >>"$manifest"
     done
+}
+
+# The menu entry's Exec value that runs `program`: in double quotes, with \ " ` $ escaped by a
+# backslash and % doubled (the Desktop Entry Specification's quoting), then every backslash doubled
+# once more, as in every string value of the file. Any folder name, spaces and & | \ included,
+# then reaches the program unchanged; nothing of it is read as a pattern or a command.
+desktop_exec() {
+    local s="$1"
+    s="${s//\\/\\\\}"
+    s="${s//\"/\\\"}"
+    s="${s//\`/\\\`}"
+    s="${s//\$/\\\$}"
+    s="${s//%/%%}"
+    s="${s//\\/\\\\}"
+    printf '"%s"' "$s"
 }
 
 case "${1:-}" in
@@ -106,7 +126,8 @@ case "${1:-}" in
     *) fail "unknown option '$1' (use --uninstall, or nothing to install)" ;;
 esac
 
-# Check everything before touching anything.
+# Check everything before touching anything. The record holds one path a line.
+[[ "$home" != *$'\n'* ]] || fail "HOME holds a line break: install into another folder"
 for i in "${!sources[@]}"; do
     [ -e "$here/${sources[$i]}" ] || fail "'${sources[$i]}' is missing from '$here'"
     if [ -e "${targets[$i]}" ] || [ -L "${targets[$i]}" ]; then
@@ -127,24 +148,28 @@ if [ -f "$manifest" ]; then
         rm -rf -- "$path"
     done < <(recorded_paths)
 fi
-# The record's own folder is made first, so that it is the last to go.
+# The record's own folder is made first, so that it is the last to go. The record is written as the
+# files go in: whatever stops the installation part way, it lists everything put in place, so that
+# installing again and --uninstall find them.
 make_dir "$record_dir"
+for dir in "${made[@]}"; do printf 'd %s\n' "$dir"; done >"$manifest"
+recording=1
 
-installed=()
 for i in "${!sources[@]}"; do
     make_dir "$(dirname "${targets[$i]}")"
-    cp -R -- "$here/${sources[$i]}" "${targets[$i]}"
-    installed+=("${targets[$i]}")
+    if [ "${targets[$i]}" = "$entry" ]; then
+        # The menu entry runs the program by its full path: ~/.local/bin is not on every PATH.
+        while IFS= read -r line || [ -n "$line" ]; do
+            if [ "$line" = "Exec=korven-brimvale" ]; then
+                line="Exec=$(desktop_exec "$home/.local/bin/korven-brimvale")"
+            fi
+            printf '%s\n' "$line"
+        done <"$here/${sources[$i]}" >"$entry"
+    else
+        cp -R -- "$here/${sources[$i]}" "${targets[$i]}"
+    fi
+    printf 'f %s %s\n' "$(contents_sum "${targets[$i]}")" "${targets[$i]}" >>"$manifest"
 done
-
-# The menu entry runs the program by its full path: ~/.local/bin is not on every PATH.
-sed -i "s|^Exec=korven-brimvale|Exec=$home/.local/bin/korven-brimvale|" \
-    "$home/.local/share/applications/korven-brimvale.desktop"
-
-{
-    for dir in "${made[@]}"; do echo "d $dir"; done
-    for file in "${installed[@]}"; do echo "f $(contents_sum "$file") $file"; done
-} >"$manifest"
 
 echo "KORVEN Brimvale installed: VST3 in $home/.vst3, LV2 in $home/.lv2, CLAP in $home/.clap,"
 echo "programs in $home/.local/bin. Rescan plug-ins in your host. To remove it: $0 --uninstall"

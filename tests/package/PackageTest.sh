@@ -38,6 +38,9 @@ holds() {
 # Succeeds when the command fails.
 fails() { ! "$@"; }
 
+# Runs the command without its output.
+quietly() { "$@" >/dev/null; }
+
 # Every file (and link) under a folder with its contents' checksum, relative paths sorted.
 snapshot() {
     (cd "$1" && find . \( -type f -o -type l \) -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum
@@ -139,10 +142,42 @@ for target in ".vst3/KORVEN Brimvale.vst3/Contents/x86_64-linux/KORVEN Brimvale.
     check "installed ~/$target" test -f "$home/$target"
 done
 check "the menu entry runs the installed program" \
-    grep -qx "Exec=$home/.local/bin/korven-brimvale" "$home/.local/share/applications/korven-brimvale.desktop"
+    grep -qxF "Exec=\"$home/.local/bin/korven-brimvale\"" "$home/.local/share/applications/korven-brimvale.desktop"
 check "installing again updates in place" env HOME="$home" "$unpacked/install.sh"
 HOME="$home" "$unpacked/install.sh" --uninstall
 check "install then --uninstall leaves HOME as it was" test "$(snapshot "$home")" = "$before"
+
+echo "== install.sh in folders with unusual names =="
+# Whether the installed menu entry, launched as desktops launch it (GLib's gio), starts the installed
+# program: a stand-in for it, put in its place for the while, writes down its own path.
+entry_starts_program() {
+    local odd_home="$1" program="$1/.local/bin/korven-brimvale" launched="$scratch/launched" i
+    mv "$program" "$scratch/standalone"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$0" >"%s"\n' "$launched" >"$program"
+    chmod +x "$program"
+    rm -f "$launched"
+    gio launch "$odd_home/.local/share/applications/korven-brimvale.desktop" 2>&1 || true
+    for i in $(seq 50); do [ -s "$launched" ] && break; sleep 0.1; done
+    mv "$scratch/standalone" "$program"
+    [ "$(cat "$launched" 2>/dev/null)" = "$program" ]
+}
+for name in "with space" "rock&roll" "pipe|d" 'back\slash'; do
+    odd="$scratch/odd/$name/home"
+    mkdir -p "$odd"
+    before="$(snapshot "$odd")"
+    check "install.sh in '$name'" quietly env HOME="$odd" "$unpacked/install.sh"
+    check "the menu entry is valid in '$name'" desktop-file-validate "$odd/.local/share/applications/korven-brimvale.desktop"
+    check "the menu entry starts the program in '$name'" entry_starts_program "$odd"
+    recorded="$(grep '^f ' "$odd/.local/share/korven-brimvale/installed-files" | cut -c68- | LC_ALL=C sort)"
+    check "the record lists every file installed in '$name'" test "$recorded" = "$(printf '%s\n' \
+        "$odd/.clap/KORVEN Brimvale.clap" "$odd/.local/bin/brimvale-render" "$odd/.local/bin/korven-brimvale" \
+        "$odd/.local/share/applications/korven-brimvale.desktop" \
+        "$odd/.local/share/icons/hicolor/scalable/apps/korven-brimvale.svg" "$odd/.lv2/KORVEN Brimvale.lv2" \
+        "$odd/.vst3/KORVEN Brimvale.vst3" | LC_ALL=C sort)"
+    check "installing again in '$name'" quietly env HOME="$odd" "$unpacked/install.sh"
+    check "--uninstall in '$name'" quietly env HOME="$odd" "$unpacked/install.sh" --uninstall
+    check "and leaves '$name' as it was" test "$(snapshot "$odd")" = "$before"
+done
 
 echo "== install.sh refuses what is not its own =="
 echo "another plug-in" >"$home/.vst3/KORVEN Brimvale.vst3"
