@@ -34,8 +34,11 @@
 // - a stop holds the position, and a start from the same place carries on exactly;
 // - where an exact host's timeline moves under the clock without a jump (a tempo change inside the
 //   last block, a position that stood while the host played), a bridge leads the clock over to it:
-//   it holds until the host catches up, or runs at twice the tempo until it meets the host, so that
-//   no step fires twice or not at all;
+//   it holds until the host catches up, or runs faster than the host until it meets it by the host's
+//   next tick of the clock's, so that no step fires twice or not at all; the same bridge fires at once
+//   a step a host started on in a block it said nothing in;
+// - a loop wraps on the sample the host wraps on: its end's sample rounded alike every pass, its
+//   start placed on the host's count by an exact host's reports near it;
 // - a rounding host's ramp is followed at the mean of the tempos of consecutive reports, and its
 //   positions narrow the timeline down as at one tempo.
 //
