@@ -22,7 +22,7 @@ CACHE="${BRIMVALE_MINGW_CACHE:-/var/cache/brimvale-mingw}"
 TOOLCHAIN="$PWD/cmake/toolchains/windows-x64-mingw.cmake"
 
 start=$SECONDS
-# shellcheck source=install-packages.sh
+# shellcheck source=scripts/install-packages.sh
 source scripts/install-packages.sh
 install_packages cmake ninja-build pkg-config juce-modules-source dpkg-dev \
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \

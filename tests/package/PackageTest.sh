@@ -151,13 +151,13 @@ echo "== install.sh in folders with unusual names =="
 # Whether the installed menu entry, launched as desktops launch it (GLib's gio), starts the installed
 # program: a stand-in for it, put in its place for the while, writes down its own path.
 entry_starts_program() {
-    local odd_home="$1" program="$1/.local/bin/korven-brimvale" launched="$scratch/launched" i
+    local odd_home="$1" program="$1/.local/bin/korven-brimvale" launched="$scratch/launched"
     mv "$program" "$scratch/standalone"
     printf '#!/bin/sh\nprintf "%%s\\n" "$0" >"%s"\n' "$launched" >"$program"
     chmod +x "$program"
     rm -f "$launched"
     gio launch "$odd_home/.local/share/applications/korven-brimvale.desktop" 2>&1 || true
-    for i in $(seq 50); do [ -s "$launched" ] && break; sleep 0.1; done
+    for _ in $(seq 50); do [ -s "$launched" ] && break; sleep 0.1; done
     mv "$scratch/standalone" "$program"
     [ "$(cat "$launched" 2>/dev/null)" = "$program" ]
 }
