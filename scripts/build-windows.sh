@@ -24,9 +24,13 @@ TOOLCHAIN="$PWD/cmake/toolchains/windows-x64-mingw.cmake"
 start=$SECONDS
 # shellcheck source=scripts/install-packages.sh
 source scripts/install-packages.sh
-install_packages cmake ninja-build pkg-config juce-modules-source dpkg-dev \
-    mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
-    wine64 nsis zip unzip lv2-dev
+# (LV2's headers: the transport library reads LV2's atoms on every platform.)
+PACKAGES=(cmake ninja-build pkg-config juce-modules-source lv2-dev dpkg-dev
+    mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    wine64 nsis zip unzip)
+# The tests: GoogleTest's sources (cross-built for the CLAP host test), a display for the Standalone.
+[ "$TESTS" = ON ] && PACKAGES+=(libgtest-dev xvfb xauth imagemagick x11-utils)
+install_packages "${PACKAGES[@]}"
 echo "-- Windows: packages in $((SECONDS - start)) s"
 
 # --- the image libraries: Debian's sources, built static for MinGW ---------------------------------
