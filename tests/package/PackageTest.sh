@@ -87,7 +87,10 @@ check "the menu entry is valid" desktop-file-validate "$root/usr/share/applicati
 echo "== lintian =="
 # Lintian refuses to judge a package as root unless told it may.
 check "lintian reports no error or warning (overrides are explained in the README)" \
-    lintian --allow-root --fail-on error,warning "$deb"
+    lintian --allow-root --fail-on error,warning -I "$deb" >"$scratch/lintian.txt"
+cat "$scratch/lintian.txt"
+# Its informational tags too: every binary is built with Debian's hardening (dpkg-buildflags).
+check "lintian finds Debian's hardening in every binary" fails grep -q 'hardening-' "$scratch/lintian.txt"
 
 echo "== lv2_validate =="
 # The packaged bundle must validate exactly as the built one, whose report the host tests compare
