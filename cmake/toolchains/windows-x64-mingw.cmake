@@ -27,7 +27,9 @@ set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "Debian's JUC
 
 # Programs and tests built here run under Wine on the build machine, in a Wine prefix (its own
 # C: drive and registry) of the build's own, which starts empty like a fresh Windows user's. Quiet:
-# Wine reports every missing display driver and unimplemented call on stderr.
+# Wine reports every missing display driver and unimplemented call on stderr. Without .NET and the
+# HTML engine, which nothing here uses: a new prefix would otherwise offer to download them.
 find_program(BRIMVALE_WINE wine REQUIRED)
 set(BRIMVALE_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "The Wine prefix the build's programs run in")
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${BRIMVALE_WINEPREFIX} ${BRIMVALE_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    WINEPREFIX=${BRIMVALE_WINEPREFIX} ${BRIMVALE_WINE})
