@@ -92,7 +92,7 @@ make_dir() {
 }
 
 # The menu entry's Exec value that runs `program`: in double quotes, with \ " ` $ escaped by a
-# backslash and % doubled (the Desktop Entry Specification's quoting), then every backslash doubled
+# backslash and % doubled (the desktop entry format's quoting), then every backslash doubled
 # once more, as in every string value of the file. Any folder name, spaces and & | \ included,
 # then reaches the program unchanged; nothing of it is read as a pattern or a command.
 desktop_exec() {

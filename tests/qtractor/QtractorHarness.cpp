@@ -509,17 +509,17 @@ bool Rig::startJack()
     return false;
 }
 
-juce::File Rig::writeSession(const SessionSpec& spec)
+juce::File Rig::writeSession(const SessionPlan& plan)
 {
-    const auto folder = root.getChildFile("session-" + juce::String(spec.name));
+    const auto folder = root.getChildFile("session-" + juce::String(plan.name));
     folder.createDirectory();
     juce::XmlElement session("session");
-    session.setAttribute("name", juce::String(spec.name));
+    session.setAttribute("name", juce::String(plan.name));
     session.setAttribute("version", "Qtractor 0.9.31");
     auto* properties = session.createNewChildElement("properties");
     properties->createNewChildElement("directory")->addTextElement(folder.getFullPathName());
     properties->createNewChildElement("sample-rate")->addTextElement(juce::String(sampleRate()));
-    properties->createNewChildElement("tempo")->addTextElement(juce::String(spec.bpm));
+    properties->createNewChildElement("tempo")->addTextElement(juce::String(plan.bpm));
     properties->createNewChildElement("ticks-per-beat")->addTextElement("960");
     properties->createNewChildElement("beats-per-bar")->addTextElement("4");
     properties->createNewChildElement("beat-divisor")->addTextElement("2");
@@ -543,13 +543,13 @@ juce::File Rig::writeSession(const SessionSpec& spec)
         addBus(kBusNames[indexOf(format)], "output");
 
     // Tempo changes at bar lines; Qtractor places a node by its frame.
-    if (!spec.changes.empty())
+    if (!plan.changes.empty())
     {
         auto* map = session.createNewChildElement("tempo-map");
         double frame = 0.0;
-        double bpm = spec.bpm;
+        double bpm = plan.bpm;
         int bar = 0;
-        for (const auto& change : spec.changes)
+        for (const auto& change : plan.changes)
         {
             frame += (change.bar - bar) * 4.0 * 60.0 / bpm * sampleRate();
             bar = change.bar;
@@ -580,10 +580,10 @@ juce::File Rig::writeSession(const SessionSpec& spec)
         plugin->createNewChildElement("index")->addTextElement("0");
         plugin->createNewChildElement("activated")->addTextElement("1");
         juce::String state;
-        if (const auto saved = spec.savedStates.find(format); saved != spec.savedStates.end())
+        if (const auto saved = plan.savedStates.find(format); saved != plan.savedStates.end())
             state = saved->second;
-        else if (!spec.parameters.empty())
-            state = stateConfigFor(format, spec.parameters);
+        else if (!plan.parameters.empty())
+            state = stateConfigFor(format, plan.parameters);
         if (state.isNotEmpty())
         {
             auto* config = plugin->createNewChildElement("configs")->createNewChildElement("config");
@@ -598,7 +598,7 @@ juce::File Rig::writeSession(const SessionSpec& spec)
         }
     }
 
-    const auto file = folder.getChildFile(juce::String(spec.name) + ".qtr");
+    const auto file = folder.getChildFile(juce::String(plan.name) + ".qtr");
     juce::XmlElement::TextFormat format;
     format.dtd = "<!DOCTYPE qtractorSession>";
     format.newLineChars = "\n";

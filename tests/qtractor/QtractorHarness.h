@@ -42,7 +42,7 @@ struct TempoChange
 // What the test's session holds: the tempo map (4/4 throughout), the parameters both plug-ins start
 // with where they differ from the defaults (by name, in the plug-in's own units, handed over as a
 // saved state), or the plug-ins' saved states themselves (see savedStates).
-struct SessionSpec
+struct SessionPlan
 {
     std::string name;
     double bpm = 120.0;
@@ -114,8 +114,8 @@ public:
 
     bool isReady() const { return ready; }
 
-    // Writes the session file `spec` describes, in a folder of its own.
-    juce::File writeSession(const SessionSpec& spec);
+    // Writes the session file `plan` describes, in a folder of its own.
+    juce::File writeSession(const SessionPlan& plan);
 
     // Opens `session` in Qtractor, plays `actions` (brimvale_jack_recorder's: locate:FRAME,
     // play:SECONDS, stop:SECONDS) and, when `save`, has Qtractor save the session before it is closed.

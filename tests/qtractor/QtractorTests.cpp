@@ -144,11 +144,11 @@ TEST(Qtractor, KicksOnTheGridThroughATempoChangeAStopAndALocate)
 {
     Rig rig;
     ASSERT_TRUE(rig.isReady());
-    SessionSpec spec;
-    spec.name = "tempo-change";
-    spec.bpm = 120.0;
-    spec.changes = {{2, 97.0}};
-    const auto session = rig.writeSession(spec);
+    SessionPlan plan;
+    plan.name = "tempo-change";
+    plan.bpm = 120.0;
+    plan.changes = {{2, 97.0}};
+    const auto session = rig.writeSession(plan);
 
     const double bar3 = 2.0 * 4.0 * 24000.0;
     const double beat97 = 60.0 / 97.0 * rig.sampleRate();
@@ -169,11 +169,11 @@ TEST(Qtractor, KicksOnTheGridAt97AndAChangedParameterSurvivesReopening)
 {
     Rig rig;
     ASSERT_TRUE(rig.isReady());
-    SessionSpec spec;
-    spec.name = "at-97";
-    spec.bpm = 97.0;
-    spec.parameters = {{"KickVolume", -12.0}};
-    const auto session = rig.writeSession(spec);
+    SessionPlan plan;
+    plan.name = "at-97";
+    plan.bpm = 97.0;
+    plan.parameters = {{"KickVolume", -12.0}};
+    const auto session = rig.writeSession(plan);
 
     const double beat97 = 60.0 / 97.0 * rig.sampleRate();
     const auto first = rig.run(session,
