@@ -566,6 +566,16 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
         return false;
     if (best.ramp && now > best.sample)
         tempoSlope = (newTempo - tempo) / (now - best.sample);
+    // A slower tempo told only now puts the host behind the clock, which has fired the steps in
+    // between already: it holds where it stands until the host's timeline has caught up with it.
+    const double clockAt = std::isnan(bridgePosition) ? to : bridgeAt(now);
+    if (best.predicted < clockAt &&
+        std::floor(clockAt * clockTicksPerQuarter) != std::floor(best.predicted * clockTicksPerQuarter))
+    {
+        bridge(now, clockAt, 0.0);
+        anchor(now, best.predicted);
+        return true;
+    }
     settle(now, best.predicted);
     return true;
 }
@@ -605,8 +615,10 @@ void TransportTracker::resync(const TransportReport& report, const Estimate& est
         const double snapped = std::round(estimate.position / locateGrid) * locateGrid;
         onLikelyPlace = estimate.allows(snapped);
         if (onLikelyPlace && std::abs(snapped - estimate.position) > sameInstant)
-            return anchor(now, snapped);
-        return anchor(now, estimate.position);
+            anchor(now, snapped);
+        else
+            anchor(now, estimate.position);
+        return heldToTick(estimate.position);
     }
     case Estimate::Source::BarAndBeat:
     {
@@ -1159,6 +1171,20 @@ void TransportTracker::refine(double reported, double precision, double tracked,
     anchorPosition = tracked + move;
     offsetLow -= move;
     offsetHigh -= move;
+}
+
+void TransportTracker::heldToTick(double reported)
+{
+    // A host that rounds places its position within half a tick of the exact one (a tick of the
+    // coarsest grid the position lies on, which is no finer than the host's own), and the step a start
+    // lands on lies within half a sample of the sample it starts on: the reports that follow narrow
+    // the timeline down from there, not from nothing.
+    const double step = gridStep();
+    if (step <= 0.0)
+        return;
+    const double halfWidth = 0.5 * step + 0.5 * rate() + sameInstant;
+    offsetLow = reported - halfWidth - anchorPosition;
+    offsetHigh = reported + halfWidth - anchorPosition;
 }
 
 void TransportTracker::anchor(double sample, double position)

@@ -194,6 +194,8 @@ private:
     // tick (`fromSamples`: the position its sample count gives for a session at one tempo, or NaN).
     void refine(double reported, double precision, double tracked, int64_t sample, double fromSamples);
     void anchor(double sample, double position);
+    // Bounds the narrowing of a timeline just anchored by a start's position, as `reported`.
+    void heldToTick(double reported);
     double positionAt(double sample) const;
     double rate() const;
     // Whether the timeline is the tracker's inference rather than an exact host's own.

@@ -41,7 +41,7 @@ TEST(TransportTracker, RandomSessionsKeepEveryStepOnTheHostsGrid)
         if (++failures <= 10)
             ADD_FAILURE() << "seed " << seed << ", " << simulated::describe(generated.session, generated.host)
                           << "  " << host.stepCount() << " steps, " << host.onsetCount() << " kicks:\n"
-                          << faults;
+                          << faults << (randomsessions::traceSetting() ? host.trace() : std::string());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%llu sessions from seed %llu (%llu steps) in %.1f s, %d failed\n",

@@ -29,6 +29,12 @@ inline bool& allHostsSetting()
     static bool all = false;
     return all;
 }
+// Whether a failing session lists every step and kick as well.
+inline bool& traceSetting()
+{
+    static bool trace = false;
+    return trace;
+}
 // One kind of host alone, by the start of its name ("rounding", "sparse (", ...); empty: none chosen.
 inline std::string& hostSetting()
 {

@@ -918,7 +918,8 @@ private:
                 // The host says it plays from here: a plug-in cannot know that its position will stand,
                 // so the steps that a block carries it on to at the host's tempo, beyond the farthest
                 // an earlier frozen block reached, may fire then, once, and not again when the host
-                // moves on past them.
+                // moves on past them, as near as the host's reports so far pin its timeline down.
+                const double allowed = std::max(1.0, allowance() + rampError);
                 const double position = map.positionAt(hostSample);
                 const double rate = map.rateOf(map.tempoAt(hostSample));
                 const double from = first ? position - rate : reached;
@@ -926,7 +927,7 @@ private:
                 for (double step = std::floor(from / stepLength) * stepLength + stepLength; step <= reach;
                      step += stepLength)
                 {
-                    optionalSteps.push_back({blockOutput + (step - position) / rate, 1.0});
+                    optionalSteps.push_back({blockOutput + (step - position) / rate, allowed});
                     playedAhead.push_back(step);
                 }
                 reached = reach;

@@ -4,7 +4,8 @@
 //     brimvale_transport_tests --sessions 100000 --seed 1 --gtest_filter='*RandomSessions*'
 //
 // --all-hosts draws every kind of host, not only those the tracker is held to yet; --host NAME one
-// kind alone, by the start of its name ("rounding", "sparse (", "bar and beat", ...).
+// kind alone, by the start of its name ("rounding", "sparse (", "bar and beat", ...); --trace lists
+// every step and kick of a failing session.
 #include "RandomSessions.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         const std::string flag = argv[i];
         if (flag == "--all-hosts")
             randomsessions::allHostsSetting() = true;
+        else if (flag == "--trace")
+            randomsessions::traceSetting() = true;
         else if (i + 1 == argc)
             break;
         else if (flag == "--sessions")

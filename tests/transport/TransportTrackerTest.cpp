@@ -583,6 +583,24 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           {{3.0513693, Action::Freeze, 0.0, 4151.0}},
           12.0,
           14.75}},
+        // A slower tempo that a rounding host tells only with its next large block: the clock had run
+        // on at the old tempo past a step, which the timeline moved back over fired a second time.
+        {{HostKind::Rounding, 3840.0, {8192}},
+         {"a rounding host's tempo falling from 198.3 to 169.3 inside an 8192-sample block",
+          TempoMap({{0.0, 99.6, 99.6}, {10.0, 87.2, 87.2}, {13.0, 198.3, 198.3}, {20.0, 169.3, 169.3}},
+                   {{0, 12, 8}}),
+          18.0,
+          10.0,
+          {}}},
+        // A rounding host's start off the grid: the timeline took its rounded position and forgot that
+        // the host had placed it within half a tick, so the next reports narrowed it down too loosely
+        // and the first kicks came up to 19 samples late.
+        {{HostKind::Rounding, 480.0, {2025, 773, 1364, 3347}},
+         {"a rounding host's start between two steps",
+          TempoMap({{0.0, 68.9, 68.9}, {5.0, 151.5, 151.5}}, {{0, 12, 8}, {1, 5, 8}, {5, 5, 4}}),
+          17.064247,
+          6.0,
+          {}}},
     };
     for (const auto& row : rows)
     {
