@@ -464,8 +464,8 @@ void TransportTracker::shiftTo(double sample, double position)
     const double by = position - positionAt(sample);
     anchorSample = sample;
     anchorPosition = position;
-    offsetLow -= by;
-    offsetHigh -= by;
+    reportsLow -= by;
+    reportsHigh -= by;
 }
 
 bool TransportTracker::followTempoChange(const TransportReport& report, const Estimate& estimate,
@@ -1129,16 +1129,18 @@ void TransportTracker::refine(double reported, double precision, double tracked,
     // one: every report narrows where the exact timeline can lie (as an offset from the tracked one).
     // A report that leaves nothing means the host moved its timeline: the narrowing starts again from
     // it.
-    const double halfStep = 0.5 * gridStep() + precision;
-    const double low = reported - halfStep - tracked;
-    const double high = reported + halfStep - tracked;
-    offsetLow = std::max(offsetLow, low);
-    offsetHigh = std::min(offsetHigh, high);
-    if (offsetLow > offsetHigh)
+    const double halfStep = 0.5 * gridStep();
+    const double low = reported - precision - tracked;
+    const double high = reported + precision - tracked;
+    reportsLow = std::max(reportsLow, low);
+    reportsHigh = std::min(reportsHigh, high);
+    if (reportsLow - halfStep > reportsHigh + halfStep)
     {
-        offsetLow = low;
-        offsetHigh = high;
+        reportsLow = low;
+        reportsHigh = high;
     }
+    const double offsetLow = reportsLow - halfStep;
+    const double offsetHigh = reportsHigh + halfStep;
     // A session at one tempo from its start is exact where the host's count is a real one and every
     // report so far allows it (a start from a pre-roll, whose count stood at 0, finds it here). Else
     // the timeline stays while the host allows it, and moves no further than to the nearest place
@@ -1169,8 +1171,8 @@ void TransportTracker::refine(double reported, double precision, double tracked,
         move = 0.0;
     anchorSample = static_cast<double>(sample);
     anchorPosition = tracked + move;
-    offsetLow -= move;
-    offsetHigh -= move;
+    reportsLow -= move;
+    reportsHigh -= move;
 }
 
 void TransportTracker::heldToTick(double reported)
@@ -1179,12 +1181,11 @@ void TransportTracker::heldToTick(double reported)
     // coarsest grid the position lies on, which is no finer than the host's own), and the step a start
     // lands on lies within half a sample of the sample it starts on: the reports that follow narrow
     // the timeline down from there, not from nothing.
-    const double step = gridStep();
-    if (step <= 0.0)
+    if (gridStep() <= 0.0)
         return;
-    const double halfWidth = 0.5 * step + 0.5 * rate() + sameInstant;
-    offsetLow = reported - halfWidth - anchorPosition;
-    offsetHigh = reported + halfWidth - anchorPosition;
+    const double halfSample = 0.5 * rate() + sameInstant;
+    reportsLow = reported - halfSample - anchorPosition;
+    reportsHigh = reported + halfSample - anchorPosition;
 }
 
 void TransportTracker::anchor(double sample, double position)
@@ -1192,8 +1193,8 @@ void TransportTracker::anchor(double sample, double position)
     // Any other move of the timeline than a refinement starts the narrowing afresh.
     anchorSample = sample;
     anchorPosition = position;
-    offsetLow = -std::numeric_limits<double>::infinity();
-    offsetHigh = std::numeric_limits<double>::infinity();
+    reportsLow = -std::numeric_limits<double>::infinity();
+    reportsHigh = std::numeric_limits<double>::infinity();
 }
 
 bool TransportTracker::inferred() const

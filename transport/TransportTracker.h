@@ -241,9 +241,11 @@ private:
     double anchorPosition = 0.0;
     bool tracking = false;
     // Where the exact timeline can still lie, as an offset from the tracked one, by what a rounding
-    // host has reported since the timeline last moved otherwise.
-    double offsetLow = -std::numeric_limits<double>::infinity();
-    double offsetHigh = std::numeric_limits<double>::infinity();
+    // host has reported since the timeline last moved otherwise: before half a tick of the host's grid
+    // either side, which is added where it is used, so that a grid learnt finer later narrows what
+    // the earlier reports allow as well.
+    double reportsLow = -std::numeric_limits<double>::infinity();
+    double reportsHigh = std::numeric_limits<double>::infinity();
     // Whether the timeline was placed where a host's start most plausibly lands (a step of the grid,
     // or a session at one tempo from its start) and no report has contradicted it since.
     bool onLikelyPlace = true;

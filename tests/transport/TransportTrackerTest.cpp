@@ -601,6 +601,16 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           17.064247,
           6.0,
           {}}},
+        // The same at a grid learnt in the course: a rounding host's first positions happened to lie
+        // on coarser grids than its own, and what they allowed stayed as wide as those grids' ticks
+        // once its own grid was known, so the kicks came 4 samples late.
+        {{HostKind::Rounding, 1920.0, {4096}},
+         {"a rounding host's start between two steps, on coarser ticks than its own",
+          TempoMap({{0.0, 185.2, 185.2}, {7.0, 109.2, 109.2}, {21.0, 161.8, 161.8}, {28.0, 77.6, 77.6}},
+                   {{0, 5, 8}, {4, 6, 4}}, 96000.0),
+          11.308578,
+          6.0,
+          {}}},
     };
     for (const auto& row : rows)
     {
