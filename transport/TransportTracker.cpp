@@ -309,9 +309,11 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
         const bool jump =
             !continuing || countJumped || (std::abs(*ppq - tracked) > sameInstant && newTempo == tempo);
         const double step = gridStep();
+        // Such a host rounds to the nearest tick (of the coarsest grid the position lies on, no finer
+        // than its own), and its start lies on the whole sample nearest the place it starts from.
+        const double window = 0.5 * step + rate() + sameInstant;
         if (jump && step > 0.0)
-            resync(report, {estimate.source, *ppq, *ppq - roundingWindow(), *ppq + roundingWindow()},
-                   newTempo, sample, false);
+            resync(report, {estimate.source, *ppq, *ppq - window, *ppq + window}, newTempo, sample, false);
         else
             anchor(now, *ppq);
     }

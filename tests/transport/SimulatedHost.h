@@ -150,6 +150,15 @@ public:
         return i + 1 < sections.size() && sections[i].bpm != sections[i].bpmAtEnd && sample >= starts[i];
     }
 
+    // Whether a ramp covers any part of the samples from one to the other.
+    bool rampsBetween(double from, double to) const
+    {
+        for (size_t i = 0; i + 1 < sections.size(); ++i)
+            if (sections[i].bpm != sections[i].bpmAtEnd && starts[i] < to && starts[i + 1] > from)
+                return true;
+        return false;
+    }
+
     // Whether the tempo ramps anywhere between two samples, or changes in steps there.
     bool changesBetween(double from, double to) const
     {
@@ -799,6 +808,14 @@ private:
         const double halfTick = 0.5 * tick + 4.0e-6;
         const double rate = map.rateOf(map.tempoAt(hostSample));
         const double error = reported - map.positionAt(hostSample);
+        // Through a ramp the host tells where its tempo stood at each report, not how it moved in
+        // between: what the reports before it allowed is not carried past it.
+        if (map.rampsBetween(lastNarrowed, hostSample))
+        {
+            uncertaintyLow = -std::numeric_limits<double>::infinity();
+            uncertaintyHigh = std::numeric_limits<double>::infinity();
+        }
+        lastNarrowed = hostSample;
         uncertaintyLow = std::max(uncertaintyLow, (error - halfTick) / rate);
         uncertaintyHigh = std::min(uncertaintyHigh, (error + halfTick) / rate);
     }
@@ -1099,6 +1116,7 @@ private:
     bool runResumes = false;
     double uncertaintyLow = -std::numeric_limits<double>::infinity();
     double uncertaintyHigh = std::numeric_limits<double>::infinity();
+    double lastNarrowed = 0.0; // the host's sample of the last report that narrowed them
     double rampError = 0.0;
     // Positions that a block's timeline may have carried the clock to early or late, by up to `error`
     // samples, where the tempo changed in a way the host's reports could not tell yet.

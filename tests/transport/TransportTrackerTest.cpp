@@ -611,6 +611,16 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           11.308578,
           6.0,
           {}}},
+        // A rounding host's start on a step after a slight ramp: the count, read as if the session had
+        // one tempo, lay further from the host's position than half its tick, but within a whole tick,
+        // and was taken; the kicks came 35 samples early until the next report.
+        {{HostKind::Rounding, 960.0, {8192}},
+         {"a rounding host's start after a ramp from 163.8 to 163.9",
+          TempoMap({{0.0, 163.8, 163.9}, {7.0, 163.9, 163.9}, {11.0, 173.6, 173.6}, {26.0, 157.1, 157.1}},
+                   {{0, 4, 4}, {2, 7, 8}, {3, 2, 4}}, 44100.0),
+          9.75,
+          6.0,
+          {}}},
     };
     for (const auto& row : rows)
     {
