@@ -571,8 +571,7 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
     // A slower tempo told only now puts the host behind the clock, which has fired the steps in
     // between already: it holds where it stands until the host's timeline has caught up with it.
     const double clockAt = std::isnan(bridgePosition) ? to : bridgeAt(now);
-    if (best.predicted < clockAt &&
-        std::floor(clockAt * clockTicksPerQuarter) != std::floor(best.predicted * clockTicksPerQuarter))
+    if (best.predicted < clockAt && clockTickOf(clockAt) != clockTickOf(best.predicted))
     {
         bridge(now, clockAt, 0.0);
         anchor(now, best.predicted);
@@ -1112,8 +1111,7 @@ void TransportTracker::settle(double sample, double position)
     constexpr double smallestJump = 2.0; // samples
     const double tracked = positionAt(sample);
     const bool smallStepBack = position < tracked && tracked - position < smallestJump * rate();
-    if (smallStepBack &&
-        std::floor(tracked * clockTicksPerQuarter) != std::floor(position * clockTicksPerQuarter))
+    if (smallStepBack && clockTickOf(tracked) != clockTickOf(position))
         position = tracked;
     anchor(sample, position);
 }
@@ -1168,8 +1166,7 @@ void TransportTracker::refine(double reported, double precision, double tracked,
     if (std::isfinite(exact) && exact >= offsetLow && exact <= offsetHigh)
         move = exact;
     // Moving back over the edge of one of the clock's ticks would let it fire a step a second time.
-    if (move < 0.0 &&
-        std::floor(tracked * clockTicksPerQuarter) != std::floor((tracked + move) * clockTicksPerQuarter))
+    if (move < 0.0 && clockTickOf(tracked) != clockTickOf(tracked + move))
         move = 0.0;
     anchorSample = static_cast<double>(sample);
     anchorPosition = tracked + move;
@@ -1199,6 +1196,16 @@ void TransportTracker::anchor(double sample, double position)
     reportsHigh = std::numeric_limits<double>::infinity();
 }
 
+double TransportTracker::clockDelay() const
+{
+    return inferred() ? 0.5 * rate() : 0.0;
+}
+
+double TransportTracker::clockTickOf(double position) const
+{
+    return std::floor((position - clockDelay()) * clockTicksPerQuarter);
+}
+
 bool TransportTracker::inferred() const
 {
     return roundingStep() > 0.0 || !reportsQuarterNotes;
@@ -1226,8 +1233,7 @@ TransportTracker::Timeline TransportTracker::timelineFrom(int64_t firstSample) c
     // timeline that is where the host wants it; on a timeline inferred from rounded or sparse reports,
     // which may lie a fraction of a sample either side of the host's, half a sample later puts the
     // step on the sample nearest it, so that such an error cannot move it by more than one.
-    const double delay = inferred() ? 0.5 * rate() : 0.0;
-    timeline.context.positionInQuarterNotes = positionAt(static_cast<double>(firstSample)) - delay;
+    timeline.context.positionInQuarterNotes = positionAt(static_cast<double>(firstSample)) - clockDelay();
     // Without a tempo from the host there is no grid to play: the clock stays silent.
     timeline.transport.playing = isMoving();
     timeline.transport.samplePosition =

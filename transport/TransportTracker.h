@@ -200,6 +200,11 @@ private:
     double rate() const;
     // Whether the timeline is the tracker's inference rather than an exact host's own.
     bool inferred() const;
+    // How far behind the timeline the clock is run (see timelineFrom), in quarter notes.
+    double clockDelay() const;
+    // The clock's tick that a position of the timeline puts it in: moving the timeline back over the
+    // edge of one would fire the step there a second time.
+    double clockTickOf(double position) const;
     bool isMoving() const { return playing && tempoKnown; }
     Timeline timelineFrom(int64_t firstSample) const;
 

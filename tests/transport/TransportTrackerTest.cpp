@@ -621,6 +621,21 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           9.75,
           6.0,
           {}}},
+        // A rounding host located back before the session's start, its count held at 0 there: the first
+        // report past the start, rounded back onto it, moved the timeline back onto the step the clock
+        // had just fired (the clock runs half a sample behind such a timeline), and it fired again 9
+        // samples later.
+        {{HostKind::Rounding, 480.0, {38, 44, 23, 58, 64, 29, 47, 64, 62, 51, 6, 58, 54,
+                                      41, 34, 2,  52, 15, 61, 58, 51, 9,  30, 2, 10, 24,
+                                      54, 45, 40, 48, 37, 19, 23, 22, 37, 36, 25}},
+         {"a rounding host's locate into the count-in in a ramp at 192 kHz",
+          TempoMap({{0.0, 166.2, 168.7}, {14.0, 168.7, 124.2}, {29.0, 124.2, 180.0}, {41.0, 180.0, 180.0}},
+                   {{0, 3, 4}}, 192000.0),
+          0.0,
+          3.3092004,
+          {{1.0021413, Action::LocateBy, -2.7056565},
+           {0.66848183, Action::Bypass, 0.0, 26279.0},
+           {0.58677528, Action::LocateBySamples, 0.0, 3743.0}}}},
     };
     for (const auto& row : rows)
     {
