@@ -568,12 +568,17 @@ bool TransportTracker::followTempoChange(const TransportReport& report, const Es
         return false;
     if (best.ramp && now > best.sample)
         tempoSlope = (newTempo - tempo) / (now - best.sample);
-    // A slower tempo told only now puts the host behind the clock, which has fired the steps in
-    // between already: it holds where it stands until the host's timeline has caught up with it.
+    // A tempo change told only now puts the host's timeline away from the clock, as for an exact host:
+    // - behind (a slower tempo): the clock has fired the steps in between already, and holds where it
+    //   stands until the host's timeline has caught up with it;
+    // - ahead by a tick of the clock's or more (a faster one): the clock would skip the steps in
+    //   between, and runs on faster than the host until it meets the host's timeline.
     const double clockAt = std::isnan(bridgePosition) ? to : bridgeAt(now);
-    if (best.predicted < clockAt && clockTickOf(clockAt) != clockTickOf(best.predicted))
+    const bool fellBack = best.predicted < clockAt && clockTickOf(clockAt) != clockTickOf(best.predicted);
+    const bool ranAhead = best.predicted - clockAt >= 1.0 / clockTicksPerQuarter;
+    if (fellBack || ranAhead)
     {
-        bridge(now, clockAt, 0.0);
+        bridge(now, clockAt, fellBack ? 0.0 : catchUpTempo(clockAt, best.predicted, newTempo));
         anchor(now, best.predicted);
         return true;
     }

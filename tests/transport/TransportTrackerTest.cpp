@@ -621,6 +621,14 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           9.75,
           6.0,
           {}}},
+        // A faster tempo that a rounding host tells late: its next position lay ahead of the clock by
+        // more than a step, and the step in between was lost.
+        {{HostKind::Rounding, 960.0, {8192}},
+         {"a rounding host's tempo rising from 77.7 to 114.2 inside an 8192-sample block",
+          TempoMap({{0.0, 77.7, 77.7}, {6.0, 114.2, 114.2}}, {{0, 4, 4}}, 44100.0),
+          5.5,
+          6.0,
+          {}}},
         // A rounding host located back before the session's start, its count held at 0 there: the first
         // report past the start, rounded back onto it, moved the timeline back onto the step the clock
         // had just fired (the clock runs half a sample behind such a timeline), and it fired again 9
