@@ -18,6 +18,11 @@ constexpr double commonTicksPerQuarter = 1920.0;
 // How many reports a rounding seen stays in force without being seen again.
 constexpr int roundingMemory = 64;
 
+// How far a rounding host's position may lie from its tick: a CLAP host sends its position in
+// fixed-point beats of 2^-31 (a beat being a quarter note), so the tick comes up to half of that off.
+// Other formats give the double nearest the tick. Anything further off is no tick: a looser test
+// would take an exact host's position for a tick now and then.
+constexpr double tickRoundoff = 0x1.0p-32 + 1.0e-12;
 // A position derived from a bar and a beat in it comes from a 32-bit float beat.
 constexpr double barBeatPrecision = 1.0e-5;
 // How far such a position may lie from the tick its host rounded it to, by the float alone.
@@ -685,9 +690,7 @@ TransportTracker::Estimate TransportTracker::estimateOf(const TransportReport& r
     const auto& info = report.info;
     if (const auto ppq = info.getPpqPosition(); ppq && std::isfinite(*ppq))
     {
-        // A position rounded to a tick is the double nearest it: anything further off is no tick, and a
-        // looser test would take an exact host's position for a tick now and then.
-        noteGrids(*ppq, 1.0e-10);
+        noteGrids(*ppq, tickRoundoff);
         const double window = roundingStep() > 0.0 ? roundingWindow() : sameInstant;
         return {Estimate::Source::QuarterNotes, *ppq, *ppq - window, *ppq + window};
     }

@@ -235,6 +235,9 @@ inline Generated generate(uint64_t seed, const std::vector<simulated::HostKind>&
         }
     }
 
+    // Drawn last, so that every other draw of a seed stays as it was before CLAP's beats were drawn.
+    host.clapBeats = host.kind == HostKind::Rounding && draw.chance(0.3);
+
     Session session{"random session", map, start, play, actions, loopStart, loopEnd};
     return {std::move(session), host};
 }

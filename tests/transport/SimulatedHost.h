@@ -298,6 +298,9 @@ struct Host
     double ticksPerQuarter = 1920.0;
     // Block sizes, used in turn; a single one for a fixed size.
     std::vector<uint64_t> blockSizes{512};
+    // Whether its positions reach the plug-in as a CLAP host sends them: in fixed-point beats of 2^-31,
+    // so that a tick lies up to 2^-32 of a beat off its grid.
+    bool clapBeats = false;
 };
 
 // The whole session and host, in words, to reproduce a failure.
@@ -308,7 +311,8 @@ inline std::string describe(const Session& session, const Host& host)
     text.precision(8);
     text << session.name << ": " << nameOf(host.kind) << " host";
     if (host.kind == HostKind::Rounding)
-        text << " (ticks of 1/" << host.ticksPerQuarter << " quarter note)";
+        text << " (ticks of 1/" << host.ticksPerQuarter << " quarter note"
+             << (host.clapBeats ? ", as CLAP beats" : "") << ")";
     text << " at " << map.getSampleRate() << " Hz, blocks of";
     for (size_t i = 0; i < host.blockSizes.size() && i < 8; ++i)
         text << " " << host.blockSizes[i];
@@ -736,8 +740,10 @@ private:
 
     double rounded(double position) const
     {
-        return kind == HostKind::Rounding ? std::round(position * host.ticksPerQuarter) / host.ticksPerQuarter
-                                          : position;
+        if (kind != HostKind::Rounding)
+            return position;
+        const double tick = std::round(position * host.ticksPerQuarter) / host.ticksPerQuarter;
+        return host.clapBeats ? std::round(tick * 0x1.0p31) * 0x1.0p-31 : tick;
     }
 
     TransportReport blockReport(double hostSample, bool looping) const

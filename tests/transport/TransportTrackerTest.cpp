@@ -629,6 +629,11 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           5.5,
           6.0,
           {}}},
+        // A CLAP host that rounds to ticks: its positions come in fixed-point beats of 2^-31, which
+        // put each tick up to 2^-32 of a beat off its grid. No grid was found, the host was taken for
+        // exact, and every kick followed its rounding, up to 2 samples off.
+        {{HostKind::Rounding, 7680.0, {256}, true},
+         {"a CLAP host's ticks of 1/7680 at 97 BPM", TempoMap({{0.0, 97.0, 97.0}}), 0.0, 16.0, {}}},
         // A rounding host located back before the session's start, its count held at 0 there: the first
         // report past the start, rounded back onto it, moved the timeline back onto the step the clock
         // had just fired (the clock runs half a sample behind such a timeline), and it fired again 9
