@@ -303,7 +303,17 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     {
         bridge(now, std::max(clockAt, fellBack ? tracked : clockAt),
                fellBack ? 0.0 : catchUpTempo(clockAt, *ppq, newTempo));
-        anchor(now, *ppq);
+        if (stood)
+        {
+            // It stands where its last report placed it, which the timeline knows at least as well as
+            // a rounding host's position tells it: the narrowing carries on from there.
+            anchorSample = now;
+            anchorPosition = lastReportPosition;
+        }
+        else
+        {
+            anchor(now, *ppq);
+        }
     }
     else if (estimate.source == Estimate::Source::QuarterNotes && roundingStep() == 0.0 && !mayRound)
     {

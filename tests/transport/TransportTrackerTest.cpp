@@ -634,6 +634,18 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
         // exact, and every kick followed its rounding, up to 2 samples off.
         {{HostKind::Rounding, 7680.0, {256}, true},
          {"a CLAP host's ticks of 1/7680 at 97 BPM", TempoMap({{0.0, 97.0, 97.0}}), 0.0, 16.0, {}}},
+        // A rounding host that stood while it played: the timeline took the position it stood at as
+        // the host rounded it, forgetting what the reports before had narrowed it to, and the kicks
+        // after it came up to 15 samples early.
+        {{HostKind::Rounding, 1920.0, {3227, 1956, 1087, 1121, 3568, 1120, 1517, 3272, 1090, 240,
+                                       2777, 3037, 1381, 3600, 3908, 892,  3130, 4026, 712,  3144,
+                                       29,   2223, 623,  1176, 2134, 3009, 281,  1621, 870,  1297,
+                                       945,  2902, 1190, 2357, 1427, 1527, 1808}},
+         {"a rounding host's position frozen after a stop, started between two steps",
+          TempoMap({{0.0, 188.0, 188.0}, {3.0, 218.2, 218.2}, {13.0, 191.7, 191.7}}, {{0, 4, 4}}, 192000.0),
+          20.305666030147755,
+          11.679435,
+          {{1.0022361, Action::Stop, 0.0, 8648.0}, {1.1590362, Action::Freeze, 0.0, 13392.0}}}},
         // A rounding host located back before the session's start, its count held at 0 there: the first
         // report past the start, rounded back onto it, moved the timeline back onto the step the clock
         // had just fired (the clock runs half a sample behind such a timeline), and it fired again 9
