@@ -285,10 +285,18 @@ void TransportTracker::applyReport(const TransportReport& report, int64_t sample
     // A host that says the very position of its last report again while it plays, though its timeline
     // would have moved by more than its rounding since, stood still, whether or not it rounds: the clock
     // is held for it the same way.
+    // A count that stood with it says so however short the while (but for one held at 0, as some hosts
+    // hold it through a pre-roll).
+    const bool countStood =
+        wasMoving && counting && static_cast<double>(*reportedSample) == hostSample && now != hostSampleAt;
     const bool stood = clockFollowed && continuing && !countJumped && ppq && *ppq == lastReportedPpq &&
-                       moved > std::max(roundingWindow(), sameInstant);
-    const bool fellBack = (exactlyOn || stood) && behind > sameInstant &&
-                          behind <= moved + (stood ? std::max(roundingWindow(), sameInstant) : sameInstant);
+                       (moved > std::max(roundingWindow(), sameInstant) || countStood);
+    // The clock may have run on from where the host stood for more than the timeline moved since: a
+    // block after a standing one carries it on again, from the held place.
+    const double stoodFor = std::max(moved, clockAt - lastReportPosition);
+    const bool fellBack =
+        (exactlyOn || stood) && behind > sameInstant &&
+        behind <= (stood ? stoodFor + std::max(roundingWindow(), sameInstant) : moved + sameInstant);
     // Further ahead than twice the way the timeline came is taken for a jump, unless the host's count
     // ran on through a tempo change, which may take it any way ahead.
     const bool ranAhead = exactlyOn && -behind >= 1.0 / clockTicksPerQuarter &&

@@ -646,6 +646,20 @@ TEST(TransportTracker, SessionsThatOnceMisplacedKicksKeepEveryStepOnTheGrid)
           20.305666030147755,
           11.679435,
           {{1.0022361, Action::Stop, 0.0, 8648.0}, {1.1590362, Action::Freeze, 0.0, 13392.0}}}},
+        // A rounding host standing through blocks too short for its timeline to have moved by a tick:
+        // the last of them was taken for a rounded position of a moving host, and the kick after the
+        // stand came 12 samples early. Its count stood too, which says so however short the block.
+        {{HostKind::Rounding, 1920.0, {292, 899, 339, 870, 837, 498, 98,   102, 956, 28,  395, 616, 554,
+                                       362, 376, 490, 478, 55,  933, 260,  557, 256, 944, 666, 37,  634,
+                                       448, 146, 169, 15,  790, 321, 1023, 460, 195, 971, 888}},
+         {"a rounding host standing through short blocks",
+          TempoMap({{0.0, 156.3, 156.3}, {10.0, 212.7, 212.7}, {24.0, 105.4, 105.4}, {29.0, 60.4, 60.4}},
+                   {{0, 3, 4}, {4, 7, 4}}, 192000.0),
+          10.25,
+          3.73449,
+          {{0.96122792, Action::EndCycle},
+           {1.1085256, Action::Stop, 0.0, 39229.0},
+           {0.66567786, Action::Freeze, 0.0, 28780.0}}}},
         // A rounding host located back before the session's start, its count held at 0 there: the first
         // report past the start, rounded back onto it, moved the timeline back onto the step the clock
         // had just fired (the clock runs half a sample behind such a timeline), and it fired again 9
