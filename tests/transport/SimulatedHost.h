@@ -418,6 +418,7 @@ public:
         clock.setGroove(-0.5);
         ticks.assign(8192, 0.0f);
         reports.reserve(32);
+        forgetNarrowing();
     }
 
     void run()
@@ -810,20 +811,40 @@ private:
         const double reported = reportedPosition(report);
         if (!std::isfinite(reported) || (hostSample < 0.0 && !report.info.getPpqPosition()))
             return;
-        const double tick = kind == HostKind::Rounding ? 1.0 / host.ticksPerQuarter : 1.0 / 1920.0;
-        const double halfTick = 0.5 * tick + 4.0e-6;
         const double rate = map.rateOf(map.tempoAt(hostSample));
         const double error = reported - map.positionAt(hostSample);
         // Through a ramp the host tells where its tempo stood at each report, not how it moved in
         // between: what the reports before it allowed is not carried past it.
         if (map.rampsBetween(lastNarrowed, hostSample))
-        {
-            uncertaintyLow = -std::numeric_limits<double>::infinity();
-            uncertaintyHigh = std::numeric_limits<double>::infinity();
-        }
+            forgetNarrowing();
         lastNarrowed = hostSample;
-        uncertaintyLow = std::max(uncertaintyLow, (error - halfTick) / rate);
-        uncertaintyHigh = std::min(uncertaintyHigh, (error + halfTick) / rate);
+        // A host that rounds to ticks tells its grid only by its positions: until one lies off a coarser
+        // grid, a tick of that grid is all a plug-in can know, and each report allows half of it either
+        // side. Bar-and-beat hosts round to Ardour's ticks.
+        for (size_t g = 0; g < std::size(tickGrids); ++g)
+        {
+            const double perQuarter = kind == HostKind::Rounding ? tickGrids[g] : 1920.0;
+            gridHeld[g] = gridHeld[g] &&
+                          (kind != HostKind::Rounding ||
+                           std::abs(reported * perQuarter - std::round(reported * perQuarter)) <= 1.0e-5);
+            const double halfTick = 0.5 / perQuarter + 4.0e-6;
+            lowByGrid[g] = std::max(lowByGrid[g], (error - halfTick) / rate);
+            highByGrid[g] = std::min(highByGrid[g], (error + halfTick) / rate);
+        }
+        const size_t coarsest =
+            static_cast<size_t>(std::find(gridHeld.begin(), gridHeld.end(), true) - gridHeld.begin());
+        uncertaintyLow =
+            coarsest < gridHeld.size() ? lowByGrid[coarsest] : -std::numeric_limits<double>::infinity();
+        uncertaintyHigh =
+            coarsest < gridHeld.size() ? highByGrid[coarsest] : std::numeric_limits<double>::infinity();
+    }
+
+    void forgetNarrowing()
+    {
+        uncertaintyLow = -std::numeric_limits<double>::infinity();
+        uncertaintyHigh = std::numeric_limits<double>::infinity();
+        lowByGrid.fill(-std::numeric_limits<double>::infinity());
+        highByGrid.fill(std::numeric_limits<double>::infinity());
     }
 
     // How far the host's reports so far leave the timeline open, in samples.
@@ -1043,8 +1064,7 @@ private:
         runStartHost = hostSample;
         runStartOutput = blockOutput + static_cast<double>(offset);
         runLength = 0.0;
-        uncertaintyLow = -std::numeric_limits<double>::infinity();
-        uncertaintyHigh = std::numeric_limits<double>::infinity();
+        forgetNarrowing();
     }
 
     // The steps a finished run holds: those whose sample lies from one before its first sample to one
@@ -1122,6 +1142,12 @@ private:
     bool runResumes = false;
     double uncertaintyLow = -std::numeric_limits<double>::infinity();
     double uncertaintyHigh = std::numeric_limits<double>::infinity();
+    // The same for each grid a host may round to, coarsest first, and whether every position so far
+    // (in the whole session) lay on it.
+    static constexpr double tickGrids[] = {480.0, 960.0, 1920.0, 3840.0, 7680.0, 15360.0};
+    std::array<double, std::size(tickGrids)> lowByGrid{};
+    std::array<double, std::size(tickGrids)> highByGrid{};
+    std::array<bool, std::size(tickGrids)> gridHeld{true, true, true, true, true, true};
     double lastNarrowed = 0.0; // the host's sample of the last report that narrowed them
     double rampError = 0.0;
     // Positions that a block's timeline may have carried the clock to early or late, by up to `error`
