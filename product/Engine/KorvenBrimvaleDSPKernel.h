@@ -45,7 +45,7 @@ public:
     void clear() override {}
 
     // Step of the sequencer at the last tick (-1 before the first); read by the editor.
-    int getStepPosition() const { return sequencer.getStepPostion(); }
+    int getStepPosition() const { return sequencer.getStepPosition(); }
     const Sequencer& getSequencer() const { return sequencer; }
     const Clock& getClock() const { return clock; }
     const AnalogKick& getKick() const { return kick; }
