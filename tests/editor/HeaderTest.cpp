@@ -106,11 +106,14 @@ TEST(NewVersionCheck, ShowsTheButtonOnlyForANewerAnswerFromTheServer)
         const char* answer;
         bool shown;
     };
+    // The answers are relative to 1.1.1, whatever the build's version is.
+    auto product = brimvaleProduct();
+    product.version = "1.1.1";
     for (const Case c : {Case{"1.1.1", false}, Case{"1.0.9", false}, Case{"1.2.0", true}, Case{"2.0.0", true},
                          Case{"1.1.10", true}, Case{"", false}})
     {
         VersionServer server(c.answer);
-        auto header = makeHeader(server.base());
+        auto header = makeHeader(server.base(), product);
         waitForCheck(*header);
         EXPECT_EQ(header->getNewVersionButton().isVisible(), c.shown) << c.answer;
         EXPECT_TRUE(
@@ -272,7 +275,8 @@ TEST(Header, PresetNameTogglesTheBrowserAndLogoOpensTheAboutPanel)
     EXPECT_FALSE(browser.isVisible());
     EXPECT_TRUE(header->getAboutOverlay().isVisible());
     // One version everywhere: the one hosts read from the build shows in the header and the panel.
-    EXPECT_STREQ(JucePlugin_VersionString, "1.1.1");
-    EXPECT_EQ(header->getVersionButton().getButtonText(), "KORVEN Brimvale  v1.1.1");
-    EXPECT_EQ(header->getAboutOverlay().getVersionLabel().getText(), "version 1.1.1");
+    const juce::String version(BRIMVALE_PROJECT_VERSION);
+    EXPECT_STREQ(JucePlugin_VersionString, BRIMVALE_PROJECT_VERSION);
+    EXPECT_EQ(header->getVersionButton().getButtonText(), "KORVEN Brimvale  v" + version);
+    EXPECT_EQ(header->getAboutOverlay().getVersionLabel().getText(), "version " + version);
 }
