@@ -11,7 +11,6 @@
 #include "Ducker.h"
 #include "KorvenBrimvaleParameterList.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -95,5 +94,4 @@ private:
     // Velocity (1 ... 127) of a trigger waiting for the next slice; 0 when none. The later of
     // several requests before one slice wins.
     std::atomic<float> pendingVelocity{0.0f};
-    static constexpr std::array<int, 5> stepsPerBeatTable{2, 3, 4, 6, 8};
 };

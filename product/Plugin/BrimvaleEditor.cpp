@@ -5,7 +5,6 @@
 #include "UI/Controls/Meters/PeakMeterContainer.h"
 #include "UI/Controls/StepSequencer/StepSequencerContainer.h"
 
-#include <algorithm>
 #include <cmath>
 
 BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign,
@@ -33,10 +32,9 @@ BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, std::unique_ptr<PluginDes
         sourceMeter->setIsUp(true);
 }
 
-float BrimvaleEditor::resolutionFor(float value) const
+float BrimvaleEditor::resolutionFor(float value)
 {
-    const long index = std::clamp(std::lround(value), 0L, static_cast<long>(resolutions.size()) - 1);
-    return resolutions[static_cast<size_t>(index)];
+    return static_cast<float>(Brimvale::stepsPerBeatFor(value));
 }
 
 void BrimvaleEditor::parameterChanged(const juce::String& parameterID, float newValue)
