@@ -1,8 +1,9 @@
 // Every container kind of the library, built from its type code through the ContainerBuilder as a
 // design would place it, on the plug-in's own parameter tree: the builder makes the right class,
 // which keeps its title and main parameter, binds, refreshes and paints, reports right-clicks to its
-// delegate (and none without one); a design that lists too few extra parameters is refused with
-// std::out_of_range, and a main parameter of the wrong kind is passed on as null.
+// delegate (and none without one); a design that lists too few extra parameters is refused (null,
+// and missingExtras says how many are lacking), and a main parameter of the wrong kind is passed on
+// as null.
 
 #include "UiTestSupport.h"
 
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <typeindex>
 
 using namespace uitest;
@@ -39,7 +39,7 @@ using namespace uitest;
 namespace
 {
 // One placement: the type code, the parameter ids (main first, then the extras), the names, the
-// class the builder must make, and how many extras the kind needs (with fewer it throws).
+// class the builder must make, and how many extras the kind needs (with fewer it is refused).
 struct KindRow
 {
     UIType type;
@@ -167,10 +167,12 @@ TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClic
         ASSERT_EQ(spy.calls[0].size(), 1u);
         EXPECT_EQ(spy.calls[0][0].name, "KIND");
 
+        EXPECT_EQ(ContainerBuilder::missingExtras(code, extras.size()), 0u);
         if (row.requiredExtras > 0)
         {
             extras.resize(row.requiredExtras - 1);
-            EXPECT_THROW(builder.build(main, "KIND", code, extras, row.names, {}), std::out_of_range);
+            EXPECT_EQ(ContainerBuilder::missingExtras(code, extras.size()), 1u);
+            EXPECT_EQ(builder.build(main, "KIND", code, extras, row.names, {}), nullptr);
         }
     }
 }

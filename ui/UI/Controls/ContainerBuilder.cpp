@@ -42,10 +42,10 @@ std::vector<Parameter*> asParameters(const std::vector<ParameterBase*>& list)
     return result;
 }
 
-// Element i as an engine parameter; a missing element throws std::out_of_range.
+// Element i as an engine parameter; build() has checked that the list is long enough.
 Parameter* parameterAt(const std::vector<ParameterBase*>& list, size_t index)
 {
-    return dynamic_cast<Parameter*>(list.at(index));
+    return dynamic_cast<Parameter*>(list[index]);
 }
 
 // The main parameter followed by every extra one.
@@ -58,11 +58,43 @@ std::vector<Parameter*> withMain(Parameter* main, const std::vector<ParameterBas
 }
 } // namespace
 
+size_t ContainerBuilder::missingExtras(int type, size_t given)
+{
+    size_t needed = 0;
+    switch (static_cast<UIType>(type))
+    {
+    case UIType::DoubleSlider:
+    case UIType::XYControl:
+    case UIType::XYMidi:
+    case UIType::Filter:
+    case UIType::PhaserView:
+    case UIType::WavetableView:
+        needed = 1;
+        break;
+    case UIType::TimeStopXYControl:
+    case UIType::CompressorView:
+        needed = 2;
+        break;
+    case UIType::DoubleFilter:
+        needed = 3;
+        break;
+    case UIType::WaveshaperView:
+        // Drive alone, or drive with both of its extras.
+        needed = given == 0 ? 0 : 2;
+        break;
+    default:
+        break;
+    }
+    return given < needed ? needed - given : 0;
+}
+
 std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, std::string name, int type,
                                                      std::vector<ParameterBase*> parameters,
                                                      std::vector<std::string> names,
                                                      std::vector<juce::Colour> colours)
 {
+    if (missingExtras(type, parameters.size()) > 0)
+        return nullptr;
     auto* main = dynamic_cast<Parameter*>(parameter);
     auto* display = dynamic_cast<ParameterUI*>(parameter);
     // Any int converts to UIType (its underlying type); codes without a kind reach the default.
@@ -135,7 +167,7 @@ std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, s
     case UIType::SimpleCurve:
         // Optional: a published position, then a mode switch.
         return std::make_unique<SimpleCurveContainer>(
-            main, name, parameters.empty() ? nullptr : dynamic_cast<ParameterUI*>(parameters.at(0)),
+            main, name, parameters.empty() ? nullptr : dynamic_cast<ParameterUI*>(parameters[0]),
             parameters.size() < 2 ? nullptr : parameterAt(parameters, 1));
     case UIType::CompressorView:
         return std::make_unique<CompressorViewContainer>(display, parameterAt(parameters, 0),

@@ -2,6 +2,7 @@
 
 #include "UI/Controls/UIContainer.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,15 @@ class ParameterBase;
 // extra 0 as ParameterUI, optional extra 1 = mode), CompressorView 27 (main as ParameterUI, extras
 // 0 and 1), MultibandCompressor 28 and SampleView 29 (main as ParameterUI, extras as one list).
 // Every other code, negative ones included, gives null. A main parameter of the wrong kind is
-// passed on as null; a required extra parameter that is missing throws std::out_of_range.
+// passed on as null; a kind given too few extra parameters gives null (missingExtras says how many
+// it lacks). Nothing here throws.
 class ContainerBuilder
 {
 public:
     virtual ~ContainerBuilder() = default;
+
+    // How many extra parameters a kind needs beyond the `given` ones; 0 when it can be built.
+    static size_t missingExtras(int type, size_t given);
 
     virtual std::unique_ptr<UIContainer> build(ParameterBase* parameter, std::string name, int type,
                                                std::vector<ParameterBase*> parameters,
