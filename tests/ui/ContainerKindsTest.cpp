@@ -141,7 +141,7 @@ TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClic
         EXPECT_EQ(container->getParameter(), main);
 
         container->setSize(240, 160);
-        container->attach(processor.tree());
+        processor.attach(*container);
         container->setMainColor(Korven::orange);
         container->setIsGrey(true);
         container->setIsGrey(false);
@@ -194,7 +194,7 @@ TEST(ContainerKinds, MainParameterOfTheWrongKindIsPassedOnAsNull)
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->getParameter(), nullptr);
         c->setSize(200, 120);
-        c->attach(processor.tree());
+        processor.attach(*c);
         c->update();
     }
     // And the reverse: an engine kind given a display-only parameter.
@@ -202,6 +202,6 @@ TEST(ContainerKinds, MainParameterOfTheWrongKindIsPassedOnAsNull)
         builder.build(processor.entry(KickPeak), "X", static_cast<int>(UIType::WaveshaperView), {}, {}, {}));
     ASSERT_NE(waveshaper, nullptr);
     EXPECT_EQ(waveshaper->getParameter(), nullptr);
-    waveshaper->attach(processor.tree());
+    processor.attach(*waveshaper);
     waveshaper->update();
 }

@@ -30,7 +30,10 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
 {
     auto* kernel = processor.getKernel();
     if (kernel != nullptr)
+    {
         kernel->modulationFeedbackEnabled = true;
+        kernelValues = std::make_unique<KernelValues>(*kernel);
+    }
     presetManager = processor.getPresetManager();
 
     design->build(processor.getProductInfo());
@@ -110,6 +113,7 @@ void Editor::buildControls(ContainerBuilder& builder)
         }
         auto* container = ownedControls.emplace_back(std::move(built)).get();
         container->delegate = this;
+        container->engineValues = kernelValues.get();
         container->attach(tree);
         controls[id] = container;
         container->sideLines = record.sideLines;
