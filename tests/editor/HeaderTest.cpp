@@ -81,7 +81,7 @@ void waitForCheck(PluginHeader& header)
 }
 } // namespace
 
-TEST(VersionHelper, ComparesVersionsNumberByNumber)
+TEST(UpdateChecker, ComparesVersionsNumberByNumber)
 {
     struct Case
     {
@@ -91,9 +91,9 @@ TEST(VersionHelper, ComparesVersionsNumberByNumber)
     for (const Case c :
          {Case{"1.1.1", false}, Case{"1.0.9", false}, Case{"1.2.0", true}, Case{"2.0.0", true},
           Case{"1.1.10", true}, Case{" 1.1.2", true}, Case{"1-1-2", true}, Case{"0.9.9", false}})
-        EXPECT_EQ(VersionHelper::lessThanVersion("1.1.1", c.answer), c.newer) << c.answer;
+        EXPECT_EQ(UpdateChecker::lessThanVersion("1.1.1", c.answer), c.newer) << c.answer;
     int v[3] = {-1, -1, -1};
-    VersionHelper::parse(v, "3.14.15");
+    UpdateChecker::parseVersion(v, "3.14.15");
     EXPECT_EQ(v[0], 3);
     EXPECT_EQ(v[1], 14);
     EXPECT_EQ(v[2], 15);
