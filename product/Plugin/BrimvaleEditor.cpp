@@ -17,8 +17,10 @@ BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, std::unique_ptr<PluginDes
         stepPosition = [brimvaleKernel] { return brimvaleKernel->getStepPosition(); };
 
     auto& tree = owner.getValueTreeState();
-    sequenceLength = static_cast<int>(tree.getRawParameterValue("SequenceLength")->load());
-    resolution = resolutionFor(tree.getRawParameterValue("StepsPerBeat")->load());
+    // Parameters are named by the engine's table, through their index.
+    sequenceLength =
+        static_cast<int>(tree.getRawParameterValue(parameterName(Brimvale::SequenceLength))->load());
+    resolution = resolutionFor(tree.getRawParameterValue(parameterName(Brimvale::StepsPerBeat))->load());
     if (stepView != nullptr)
     {
         stepView->setSequencerLength(sequenceLength);
@@ -40,12 +42,12 @@ float BrimvaleEditor::resolutionFor(float value)
 void BrimvaleEditor::parameterChanged(const juce::String& parameterID, float newValue)
 {
     Editor::parameterChanged(parameterID, newValue);
-    if (parameterID == "SequenceLength")
+    if (isParameterNamed(Brimvale::SequenceLength, parameterID))
     {
         sequenceLength = static_cast<int>(std::lround(newValue));
         lengthChanged = true;
     }
-    else if (parameterID == "StepsPerBeat")
+    else if (isParameterNamed(Brimvale::StepsPerBeat, parameterID))
     {
         resolution = resolutionFor(newValue);
         resolutionChanged = true;
