@@ -167,11 +167,11 @@ TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClic
         ASSERT_EQ(spy.calls[0].size(), 1u);
         EXPECT_EQ(spy.calls[0][0].name, "KIND");
 
-        EXPECT_EQ(ContainerBuilder::missingExtras(code, extras.size()), 0u);
+        EXPECT_EQ(builder.missingExtras(code, extras.size()), 0u);
         if (row.requiredExtras > 0)
         {
             extras.resize(row.requiredExtras - 1);
-            EXPECT_EQ(ContainerBuilder::missingExtras(code, extras.size()), 1u);
+            EXPECT_EQ(builder.missingExtras(code, extras.size()), 1u);
             EXPECT_EQ(builder.build(main, "KIND", code, extras, row.names, {}), nullptr);
         }
     }
@@ -204,4 +204,65 @@ TEST(ContainerKinds, MainParameterOfTheWrongKindIsPassedOnAsNull)
     EXPECT_EQ(waveshaper->getParameter(), nullptr);
     processor.attach(*waveshaper);
     waveshaper->update();
+}
+
+namespace
+{
+// A kind of the product's own, outside the library: a swatch of its colour below the title.
+class SwatchContainer : public UIContainer
+{
+public:
+    SwatchContainer(ParameterBase* mainParameter, std::string swatchTitle, ParameterBase* second)
+        : UIContainer(mainParameter, std::move(swatchTitle)), extra(second)
+    {
+    }
+    void attach(juce::AudioProcessorValueTreeState&) override { attached = true; }
+    void paint(juce::Graphics& g) override
+    {
+        UIContainer::paint(g);
+        g.setColour(mainColor);
+        g.fillRect(getLocalBounds().withTrimmedTop(static_cast<int>(getLabelHeight())));
+    }
+
+    ParameterBase* extra;
+    bool attached = false;
+};
+} // namespace
+
+TEST(ContainerKinds, AKindRegisteredOutsideTheLibraryIsBuiltAttachedAndDrawn)
+{
+    ProcessorFixture processor;
+    ContainerBuilder builder;
+    constexpr int code = 100;
+    auto* main = processor.entry(KickTune);
+    auto* second = processor.entry(KickBody);
+    EXPECT_EQ(builder.build(main, "OWN", code, {second}, {}, {}), nullptr); // no such kind yet
+
+    // One registration line, with one extra parameter the kind cannot do without.
+    builder.registerKind(
+        code,
+        [](const ContainerBuilder::Placement& p)
+        { return std::make_unique<SwatchContainer>(p.parameter, p.name, p.extras[0]); },
+        1);
+    EXPECT_EQ(builder.missingExtras(code, 0), 1u);
+    EXPECT_EQ(builder.build(main, "OWN", code, {}, {}, {}), nullptr);
+
+    std::unique_ptr<UIContainer> built(builder.build(main, "OWN", code, {second}, {}, {}));
+    auto* swatch = dynamic_cast<SwatchContainer*>(built.get());
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->getParameter(), main);
+    EXPECT_EQ(swatch->extra, second);
+    processor.attach(*swatch);
+    EXPECT_TRUE(swatch->attached);
+    swatch->setSize(120, 80);
+    swatch->setMainColor(Korven::green);
+    juce::Image image(juce::Image::ARGB, 120, 80, true);
+    {
+        juce::Graphics g(image);
+        swatch->paintEntireComponent(g, true);
+    }
+    EXPECT_GT(coverage(image, image.getBounds(), Korven::green), 0.5f);
+
+    // The library's kinds stay as they were.
+    EXPECT_NE(builder.build(main, "KNOB", static_cast<int>(UIType::Knob), {}, {}, {}), nullptr);
 }

@@ -98,7 +98,7 @@ void Editor::buildControls(ContainerBuilder& builder)
             reportDesignFault(*parameter, "an extra parameter id is outside the parameter list");
             continue;
         }
-        if (const size_t missing = ContainerBuilder::missingExtras(record.type, extras.size()); missing > 0)
+        if (const size_t missing = builder.missingExtras(record.type, extras.size()); missing > 0)
         {
             reportDesignFault(*parameter, "its kind (code " + juce::String(record.type) + ") needs " +
                                               juce::String(static_cast<int>(missing)) +
