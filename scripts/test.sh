@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, then checks the tree's formatting and builds and runs the test suite:
+# Sets up the machine, then checks the tree's formatting and the direction of its includes
+# (scripts/check-includes.sh), and builds and runs the test suite:
 #   1. an optimised GCC build with every test, Ardour's included;
 #   2. a Clang build of the whole tree (warnings are errors in our code with either compiler) under
 #      AddressSanitizer + UndefinedBehaviorSanitizer, with every test that can run there;
@@ -16,6 +17,9 @@ JOBS="${JOBS:-$(nproc)}"
 
 echo "== Formatting (.clang-format) =="
 git ls-files -z '*.cpp' '*.h' ':!third_party' | xargs -0 clang-format --dry-run --Werror
+
+echo "== Include direction (docs/ARCHITECTURE.md, section 1) =="
+bash scripts/check-includes.sh
 
 run_suite() {
     local dir="$1"; shift

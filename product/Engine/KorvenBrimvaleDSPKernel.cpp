@@ -87,8 +87,7 @@ void KorvenBrimvaleDSPKernel::updateParameter(unsigned long index, float value)
         break;
     case StepsPerBeat:
     {
-        const int last = static_cast<int>(stepsPerBeatTable.size()) - 1;
-        const double stepsPerBeat = stepsPerBeatTable[static_cast<std::size_t>(roundedInto(value, 0, last))];
+        const auto stepsPerBeat = static_cast<double>(stepsPerBeatFor(value));
         clock.setStepsPerBeat(stepsPerBeat);
         sequencer.setStepsPerBeat(stepsPerBeat);
         break;

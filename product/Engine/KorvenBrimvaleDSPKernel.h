@@ -11,7 +11,6 @@
 #include "Ducker.h"
 #include "KorvenBrimvaleParameterList.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -45,7 +44,7 @@ public:
     void clear() override {}
 
     // Step of the sequencer at the last tick (-1 before the first); read by the editor.
-    int getStepPosition() const { return sequencer.getStepPostion(); }
+    int getStepPosition() const { return sequencer.getStepPosition(); }
     const Sequencer& getSequencer() const { return sequencer; }
     const Clock& getClock() const { return clock; }
     const AnalogKick& getKick() const { return kick; }
@@ -95,5 +94,4 @@ private:
     // Velocity (1 ... 127) of a trigger waiting for the next slice; 0 when none. The later of
     // several requests before one slice wins.
     std::atomic<float> pendingVelocity{0.0f};
-    static constexpr std::array<int, 5> stepsPerBeatTable{2, 3, 4, 6, 8};
 };

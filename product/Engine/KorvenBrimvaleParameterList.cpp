@@ -3,10 +3,22 @@
 #include "Common/Parameters/Parameter.h"
 #include "ParameterTemplates.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 using namespace Brimvale;
+
+int Brimvale::stepsPerBeatFor(float value)
+{
+    const int last = static_cast<int>(kStepsPerBeatChoices.size()) - 1;
+    int index = 0; // also for NaN
+    if (value > static_cast<float>(last))
+        index = last;
+    else if (value > 0.0f)
+        index = static_cast<int>(std::lround(value));
+    return kStepsPerBeatChoices[static_cast<std::size_t>(index)];
+}
 
 KorvenBrimvaleParameterList::KorvenBrimvaleParameterList() : ParameterList(ParameterCount)
 {

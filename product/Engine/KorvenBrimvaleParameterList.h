@@ -2,6 +2,7 @@
 
 #include "Common/Parameters/ParameterList.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,13 @@ enum ParameterIndex : unsigned long
 };
 
 constexpr int kStepCount = 16;
+
+// Steps per beat of each StepsPerBeat value 0 ... 4: 8ths, 8th triplets, 16ths, 16th triplets, 32nds.
+inline constexpr std::array<int, 5> kStepsPerBeatChoices{2, 3, 4, 6, 8};
+
+// Steps per beat for a StepsPerBeat value as it reaches the engine or the editor: rounded into the
+// table, values beyond either end (and NaN) clamped to its ends.
+int stepsPerBeatFor(float value);
 
 } // namespace Brimvale
 

@@ -5,7 +5,6 @@
 #include "UI/Controls/Meters/PeakMeterContainer.h"
 #include "UI/Controls/StepSequencer/StepSequencerContainer.h"
 
-#include <algorithm>
 #include <cmath>
 
 BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign,
@@ -18,8 +17,10 @@ BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, std::unique_ptr<PluginDes
         stepPosition = [brimvaleKernel] { return brimvaleKernel->getStepPosition(); };
 
     auto& tree = owner.getValueTreeState();
-    sequenceLength = static_cast<int>(tree.getRawParameterValue("SequenceLength")->load());
-    resolution = resolutionFor(tree.getRawParameterValue("StepsPerBeat")->load());
+    // Parameters are named by the engine's table, through their index.
+    sequenceLength =
+        static_cast<int>(tree.getRawParameterValue(parameterName(Brimvale::SequenceLength))->load());
+    resolution = resolutionFor(tree.getRawParameterValue(parameterName(Brimvale::StepsPerBeat))->load());
     if (stepView != nullptr)
     {
         stepView->setSequencerLength(sequenceLength);
@@ -33,21 +34,20 @@ BrimvaleEditor::BrimvaleEditor(PluginProcessor& owner, std::unique_ptr<PluginDes
         sourceMeter->setIsUp(true);
 }
 
-float BrimvaleEditor::resolutionFor(float value) const
+float BrimvaleEditor::resolutionFor(float value)
 {
-    const long index = std::clamp(std::lround(value), 0L, static_cast<long>(resolutions.size()) - 1);
-    return resolutions[static_cast<size_t>(index)];
+    return static_cast<float>(Brimvale::stepsPerBeatFor(value));
 }
 
 void BrimvaleEditor::parameterChanged(const juce::String& parameterID, float newValue)
 {
     Editor::parameterChanged(parameterID, newValue);
-    if (parameterID == "SequenceLength")
+    if (isParameterNamed(Brimvale::SequenceLength, parameterID))
     {
         sequenceLength = static_cast<int>(std::lround(newValue));
         lengthChanged = true;
     }
-    else if (parameterID == "StepsPerBeat")
+    else if (isParameterNamed(Brimvale::StepsPerBeat, parameterID))
     {
         resolution = resolutionFor(newValue);
         resolutionChanged = true;

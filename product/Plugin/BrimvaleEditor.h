@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <functional>
-#include <vector>
 
 class DSPKernel;
 class StepSequencerContainer;
@@ -22,8 +21,8 @@ public:
 
     StepSequencerContainer* getStepView() const { return stepView; }
     int getLastStep() const { return lastStep; }
-    // Steps per beat for a StepsPerBeat value; values outside the table are clamped into it.
-    float resolutionFor(float stepsPerBeatValue) const;
+    // Steps per beat for a StepsPerBeat value, as the engine reads it (Brimvale::stepsPerBeatFor).
+    static float resolutionFor(float stepsPerBeatValue);
 
     // Where the playing step is read from; the kernel's sequencer unless a test replaces it.
     std::function<int()> stepPosition;
@@ -41,5 +40,4 @@ private:
     std::atomic<float> resolution{1.0f};
     int lastStep = -1;
     DSPKernel* kernel = nullptr;
-    std::vector<float> resolutions{2, 3, 4, 6, 8};
 };

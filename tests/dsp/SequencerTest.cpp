@@ -79,7 +79,7 @@ TEST_P(SequencerStepTest, TickPicksTheStepUnderThePosition)
     prepare(sequencer);
     sequencer.setLength(c.length);
     const Floats out = runSlice(sequencer, c.position, {0}, 4, c.offset);
-    EXPECT_EQ(sequencer.getStepPostion(), c.expectedStep);
+    EXPECT_EQ(sequencer.getStepPosition(), c.expectedStep);
     EXPECT_EQ(out, Floats(4, c.expectedStep < 0 ? 0.0f : valueOf(c.expectedStep)));
 }
 
@@ -109,7 +109,7 @@ TEST(SequencerTest, HoldsTheValueBetweenTicksAndWhileStopped)
 
     // No ticks (a stopped clock): the last step's value stays.
     EXPECT_EQ(runSlice(sequencer, 5.0, {}, 8), Floats(8, valueOf(1)));
-    EXPECT_EQ(sequencer.getStepPostion(), 1);
+    EXPECT_EQ(sequencer.getStepPosition(), 1);
 }
 
 // A context without a usable position must not choose a step: the output holds and the step position
@@ -125,10 +125,10 @@ TEST(SequencerTest, UnusableHostContextHoldsTheLastValue)
         Sequencer sequencer;
         prepare(sequencer);
         runSlice(sequencer, 0.5, {0}, 4);
-        ASSERT_EQ(sequencer.getStepPostion(), 2);
+        ASSERT_EQ(sequencer.getStepPosition(), 2);
         EXPECT_EQ(runSlice(sequencer, position, {0, 3}, 6, 0, tempo), Floats(6, valueOf(2)))
             << "tempo " << tempo << ", position " << position;
-        EXPECT_EQ(sequencer.getStepPostion(), 2);
+        EXPECT_EQ(sequencer.getStepPosition(), 2);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(SequencerTest, FreeModeAdvancesEveryNthTickAndWraps)
 
     sequencer.setResetPosition(1);
     sequencer.reset();
-    EXPECT_EQ(sequencer.getStepPostion(), 1);
+    EXPECT_EQ(sequencer.getStepPosition(), 1);
     EXPECT_EQ(runSlice(sequencer, 0.0, {1, 2}, 3), (Floats{0.0f, 20.0f, 30.0f}));
 }
 
@@ -260,8 +260,8 @@ TEST(SequencerTest, SettingsChangedFromAnotherThreadStayConsistent)
             const float step = v / 10.0f - 1.0f;
             ASSERT_TRUE(step >= 0.0f && step < 16.0f && step == std::floor(step)) << v;
         }
-        ASSERT_GE(sequencer.getStepPostion(), 0);
-        ASSERT_LT(sequencer.getStepPostion(), 16);
+        ASSERT_GE(sequencer.getStepPosition(), 0);
+        ASSERT_LT(sequencer.getStepPosition(), 16);
     }
     done.store(true);
     editor.join();

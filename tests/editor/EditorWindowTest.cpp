@@ -314,10 +314,17 @@ public:
     {
         auto settings = BrimvaleDesign::getUiSettings();
         settings[22] = ParameterUISettings("TUNE", UIType::DoubleSlider);
+        settings[25] = ParameterUISettings("PUNCH", 99);
         settings[27] = ParameterUISettings("DECAY", UIType::Slider, {999});
         settings.erase(1);
         return settings;
     }
+};
+
+struct LogCapture : juce::Logger
+{
+    void logMessage(const juce::String& message) override { lines.add(message); }
+    juce::StringArray lines;
 };
 } // namespace
 
@@ -326,10 +333,20 @@ TEST_F(WindowTest, DesignFaultsLeaveControlsOutInsteadOfThrowingToTheHost)
     auto design = std::make_unique<FaultyDesign>();
     design->createLayout();
     std::unique_ptr<BrimvaleEditor> editor;
+    LogCapture log;
+    juce::Logger::setCurrentLogger(&log);
     ASSERT_NO_THROW(editor = std::make_unique<BrimvaleEditor>(*processor, std::move(design),
                                                               std::make_unique<ContainerBuilder>()));
+    juce::Logger::setCurrentLogger(nullptr);
     EXPECT_EQ(editor->getControl(22), nullptr);
+    EXPECT_EQ(editor->getControl(25), nullptr);
     EXPECT_EQ(editor->getControl(27), nullptr);
+    // Each fault is named once, with its parameter and what is wrong.
+    EXPECT_EQ(log.lines,
+              juce::StringArray(
+                  {"Editor: no control for KickTune: its kind (code 1) needs 1 more extra parameters",
+                   "Editor: no control for KickPunch: no control kind has code 99",
+                   "Editor: no control for KickDecay: an extra parameter id is outside the parameter list"}));
     EXPECT_EQ(editor->getStepView(), nullptr);
     EXPECT_NE(editor->getControl(26), nullptr); // the sound controls are all there
     editor->refresh();                          // no step display to refresh

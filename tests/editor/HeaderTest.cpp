@@ -81,7 +81,7 @@ void waitForCheck(PluginHeader& header)
 }
 } // namespace
 
-TEST(VersionHelper, ComparesVersionsNumberByNumber)
+TEST(UpdateChecker, ComparesVersionsNumberByNumber)
 {
     struct Case
     {
@@ -91,9 +91,9 @@ TEST(VersionHelper, ComparesVersionsNumberByNumber)
     for (const Case c :
          {Case{"1.1.1", false}, Case{"1.0.9", false}, Case{"1.2.0", true}, Case{"2.0.0", true},
           Case{"1.1.10", true}, Case{" 1.1.2", true}, Case{"1-1-2", true}, Case{"0.9.9", false}})
-        EXPECT_EQ(VersionHelper::lessThanVersion("1.1.1", c.answer), c.newer) << c.answer;
+        EXPECT_EQ(UpdateChecker::lessThanVersion("1.1.1", c.answer), c.newer) << c.answer;
     int v[3] = {-1, -1, -1};
-    VersionHelper::parse(v, "3.14.15");
+    UpdateChecker::parseVersion(v, "3.14.15");
     EXPECT_EQ(v[0], 3);
     EXPECT_EQ(v[1], 14);
     EXPECT_EQ(v[2], 15);
@@ -106,11 +106,14 @@ TEST(NewVersionCheck, ShowsTheButtonOnlyForANewerAnswerFromTheServer)
         const char* answer;
         bool shown;
     };
+    // The answers are relative to 1.1.1, whatever the build's version is.
+    auto product = brimvaleProduct();
+    product.version = "1.1.1";
     for (const Case c : {Case{"1.1.1", false}, Case{"1.0.9", false}, Case{"1.2.0", true}, Case{"2.0.0", true},
                          Case{"1.1.10", true}, Case{"", false}})
     {
         VersionServer server(c.answer);
-        auto header = makeHeader(server.base());
+        auto header = makeHeader(server.base(), product);
         waitForCheck(*header);
         EXPECT_EQ(header->getNewVersionButton().isVisible(), c.shown) << c.answer;
         EXPECT_TRUE(
@@ -272,7 +275,8 @@ TEST(Header, PresetNameTogglesTheBrowserAndLogoOpensTheAboutPanel)
     EXPECT_FALSE(browser.isVisible());
     EXPECT_TRUE(header->getAboutOverlay().isVisible());
     // One version everywhere: the one hosts read from the build shows in the header and the panel.
-    EXPECT_STREQ(JucePlugin_VersionString, "1.1.1");
-    EXPECT_EQ(header->getVersionButton().getButtonText(), "KORVEN Brimvale  v1.1.1");
-    EXPECT_EQ(header->getAboutOverlay().getVersionLabel().getText(), "version 1.1.1");
+    const juce::String version(BRIMVALE_PROJECT_VERSION);
+    EXPECT_STREQ(JucePlugin_VersionString, BRIMVALE_PROJECT_VERSION);
+    EXPECT_EQ(header->getVersionButton().getButtonText(), "KORVEN Brimvale  v" + version);
+    EXPECT_EQ(header->getAboutOverlay().getVersionLabel().getText(), "version " + version);
 }

@@ -285,7 +285,7 @@ TEST(ContainerGallery, EveryKindSideBySide)
         auto container = rows[i].make(gallery);
         ASSERT_NE(container, nullptr) << i;
         container->setMainColor(colours[i % 5]);
-        container->attach(processor.tree());
+        processor.attach(*container);
         const int x = static_cast<int>(i) % columns * cellWidth;
         const int y = static_cast<int>(i) / columns * cellHeight;
         container->setBounds(x + 6, y + 6, cellWidth - 12, cellHeight - 12);

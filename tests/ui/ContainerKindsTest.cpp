@@ -1,8 +1,9 @@
 // Every container kind of the library, built from its type code through the ContainerBuilder as a
 // design would place it, on the plug-in's own parameter tree: the builder makes the right class,
 // which keeps its title and main parameter, binds, refreshes and paints, reports right-clicks to its
-// delegate (and none without one); a design that lists too few extra parameters is refused with
-// std::out_of_range, and a main parameter of the wrong kind is passed on as null.
+// delegate (and none without one); a design that lists too few extra parameters is refused (null,
+// and missingExtras says how many are lacking), and a main parameter of the wrong kind is passed on
+// as null.
 
 #include "UiTestSupport.h"
 
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <typeindex>
 
 using namespace uitest;
@@ -39,7 +39,7 @@ using namespace uitest;
 namespace
 {
 // One placement: the type code, the parameter ids (main first, then the extras), the names, the
-// class the builder must make, and how many extras the kind needs (with fewer it throws).
+// class the builder must make, and how many extras the kind needs (with fewer it is refused).
 struct KindRow
 {
     UIType type;
@@ -141,7 +141,7 @@ TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClic
         EXPECT_EQ(container->getParameter(), main);
 
         container->setSize(240, 160);
-        container->attach(processor.tree());
+        processor.attach(*container);
         container->setMainColor(Korven::orange);
         container->setIsGrey(true);
         container->setIsGrey(false);
@@ -167,10 +167,12 @@ TEST(ContainerKinds, EachTypeCodeBuildsItsKindThatBindsPaintsAndReportsRightClic
         ASSERT_EQ(spy.calls[0].size(), 1u);
         EXPECT_EQ(spy.calls[0][0].name, "KIND");
 
+        EXPECT_EQ(builder.missingExtras(code, extras.size()), 0u);
         if (row.requiredExtras > 0)
         {
             extras.resize(row.requiredExtras - 1);
-            EXPECT_THROW(builder.build(main, "KIND", code, extras, row.names, {}), std::out_of_range);
+            EXPECT_EQ(builder.missingExtras(code, extras.size()), 1u);
+            EXPECT_EQ(builder.build(main, "KIND", code, extras, row.names, {}), nullptr);
         }
     }
 }
@@ -192,7 +194,7 @@ TEST(ContainerKinds, MainParameterOfTheWrongKindIsPassedOnAsNull)
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->getParameter(), nullptr);
         c->setSize(200, 120);
-        c->attach(processor.tree());
+        processor.attach(*c);
         c->update();
     }
     // And the reverse: an engine kind given a display-only parameter.
@@ -200,6 +202,67 @@ TEST(ContainerKinds, MainParameterOfTheWrongKindIsPassedOnAsNull)
         builder.build(processor.entry(KickPeak), "X", static_cast<int>(UIType::WaveshaperView), {}, {}, {}));
     ASSERT_NE(waveshaper, nullptr);
     EXPECT_EQ(waveshaper->getParameter(), nullptr);
-    waveshaper->attach(processor.tree());
+    processor.attach(*waveshaper);
     waveshaper->update();
+}
+
+namespace
+{
+// A kind of the product's own, outside the library: a swatch of its colour below the title.
+class SwatchContainer : public UIContainer
+{
+public:
+    SwatchContainer(ParameterBase* mainParameter, std::string swatchTitle, ParameterBase* second)
+        : UIContainer(mainParameter, std::move(swatchTitle)), extra(second)
+    {
+    }
+    void attach(juce::AudioProcessorValueTreeState&) override { attached = true; }
+    void paint(juce::Graphics& g) override
+    {
+        UIContainer::paint(g);
+        g.setColour(mainColor);
+        g.fillRect(getLocalBounds().withTrimmedTop(static_cast<int>(getLabelHeight())));
+    }
+
+    ParameterBase* extra;
+    bool attached = false;
+};
+} // namespace
+
+TEST(ContainerKinds, AKindRegisteredOutsideTheLibraryIsBuiltAttachedAndDrawn)
+{
+    ProcessorFixture processor;
+    ContainerBuilder builder;
+    constexpr int code = 100;
+    auto* main = processor.entry(KickTune);
+    auto* second = processor.entry(KickBody);
+    EXPECT_EQ(builder.build(main, "OWN", code, {second}, {}, {}), nullptr); // no such kind yet
+
+    // One registration line, with one extra parameter the kind cannot do without.
+    builder.registerKind(
+        code,
+        [](const ContainerBuilder::Placement& p)
+        { return std::make_unique<SwatchContainer>(p.parameter, p.name, p.extras[0]); },
+        1);
+    EXPECT_EQ(builder.missingExtras(code, 0), 1u);
+    EXPECT_EQ(builder.build(main, "OWN", code, {}, {}, {}), nullptr);
+
+    std::unique_ptr<UIContainer> built(builder.build(main, "OWN", code, {second}, {}, {}));
+    auto* swatch = dynamic_cast<SwatchContainer*>(built.get());
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->getParameter(), main);
+    EXPECT_EQ(swatch->extra, second);
+    processor.attach(*swatch);
+    EXPECT_TRUE(swatch->attached);
+    swatch->setSize(120, 80);
+    swatch->setMainColor(Korven::green);
+    juce::Image image(juce::Image::ARGB, 120, 80, true);
+    {
+        juce::Graphics g(image);
+        swatch->paintEntireComponent(g, true);
+    }
+    EXPECT_GT(coverage(image, image.getBounds(), Korven::green), 0.5f);
+
+    // The library's kinds stay as they were.
+    EXPECT_NE(builder.build(main, "KNOB", static_cast<int>(UIType::Knob), {}, {}, {}), nullptr);
 }

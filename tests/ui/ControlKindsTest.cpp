@@ -52,7 +52,7 @@ template <typename Container> void checkPad(bool springsBack)
     ProcessorFixture processor;
     auto pad = makePad<Container>(processor);
     pad->setSize(200, 240);
-    pad->attach(processor.tree());
+    processor.attach(*pad);
     auto& view = pad->getView();
     ASSERT_GT(view.getWidth(), 100);
     const float w = static_cast<float>(view.getWidth());
@@ -149,7 +149,7 @@ TEST(XYPad, GestureWithOnlyAVerticalParameterIsAnUndoStepOfItsOwn)
     ProcessorFixture processor;
     XYMidiContainer pad(nullptr, processor.parameter(KickHardness), "PAD");
     pad.setSize(200, 240);
-    pad.attach(processor.tree());
+    processor.attach(pad);
     // An earlier edit, one undo step.
     processor.tree().undoManager->beginNewTransaction();
     processor.setValue(KickPunch, 30.0f);
@@ -175,7 +175,7 @@ TEST(TimeStopPad, ShowsTimeHoldingAndSpeed)
                                    processor.parameter(KickDecay), "STOP");
     pad.setSize(200, 200);
     auto& view = pad.getView();
-    pad.attach(processor.tree());
+    processor.attach(pad);
     pad.update();
     const auto before = view.getStatusText();
     EXPECT_TRUE(before.endsWith(" ms")) << before;
@@ -247,7 +247,7 @@ TEST(DoubleSlider, PressPicksTheBandOrTheNearerPoint)
         DoubleSliderContainer slider(processor.parameter(KickTune), processor.parameter(KickPunchDecay), {},
                                      "SPLIT");
         slider.setSize(400, 80);
-        slider.attach(processor.tree());
+        processor.attach(slider);
         auto& view = slider.getView();
         processor.setValue(KickTune, view.frequencyAt(c.low));
         processor.setValue(KickPunchDecay, view.frequencyAt(c.high));
@@ -328,7 +328,7 @@ TEST(DoubleSlider, HostChangeToTheOtherPointDuringADragShowsAfterRelease)
     DoubleSliderContainer slider(processor.parameter(KickTune), processor.parameter(KickPunchDecay), {},
                                  "SPLIT");
     slider.setSize(400, 80);
-    slider.attach(processor.tree());
+    processor.attach(slider);
     auto& view = slider.getView();
     processor.setValue(KickTune, view.frequencyAt(0.2f));
     processor.setValue(KickPunchDecay, view.frequencyAt(0.8f));
@@ -357,7 +357,7 @@ TEST(DoubleSlider, RightPressGoesToTheDelegateAndMovesNothing)
     DoubleSliderContainer slider(processor.parameter(KickTune), processor.parameter(KickPunchDecay), {},
                                  "SPLIT");
     slider.setSize(400, 80);
-    slider.attach(processor.tree());
+    processor.attach(slider);
     const float before = processor.value(KickTune);
     const juce::Point<float> p{5.0f, 60.0f};
     slider.mouseDown(mouseEvent(slider, p, Button::right, p));
@@ -402,7 +402,7 @@ TEST(BitFlags, OneSwitchPerBitEachWritingOnlyItsOwn)
     EXPECT_EQ(flags.getFlag(2).getLook().onText, "4");
     EXPECT_EQ(flags.getFlag(2).getLook().offText, "4");
     flags.setSize(300, 120);
-    flags.attach(processor.tree());
+    processor.attach(flags);
     processor.setValue(Step01, 5.0f);
     flags.update();
     EXPECT_TRUE(flags.getFlag(0).getButton().getToggleState());
@@ -428,7 +428,7 @@ TEST(BitFlags, OneSwitchPerBitEachWritingOnlyItsOwn)
     // hold writes nothing (the host's clamp would change other bits).
     BitFlagsGroupContainer length(processor.parameter(SequenceLength), "LENGTH", {});
     ASSERT_EQ(length.getSwitchCount(), 5u);
-    length.attach(processor.tree());
+    processor.attach(length);
     processor.setValue(SequenceLength, 13.0f);
     length.getFlag(4).getButton().onClick(); // 13 + 16 = 29
     EXPECT_FLOAT_EQ(processor.value(SequenceLength), 13.0f);
@@ -441,7 +441,7 @@ TEST(BitFlags, OneSwitchPerBitEachWritingOnlyItsOwn)
     // A 0..1 switch parameter: one switch.
     BitFlagsGroupContainer ghost(processor.parameter(GhostMode), "GHOST", {});
     ASSERT_EQ(ghost.getSwitchCount(), 1u);
-    ghost.attach(processor.tree());
+    processor.attach(ghost);
     ghost.getFlag(0).getButton().onClick();
     EXPECT_FLOAT_EQ(processor.value(GhostMode), 1.0f);
 }
@@ -488,7 +488,7 @@ TEST(SwitchGrid, CellsFollowColumnsAndVisibleCount)
     EXPECT_EQ(group.getSwitch(1).getBounds(), cell(left + w, top, w, 300.0f - top - group.getBottomMargin()));
 
     // Each switch writes its own parameter.
-    group.attach(processor.tree());
+    processor.attach(group);
     group.getSwitch(1).updateState();
     EXPECT_FLOAT_EQ(processor.value(MidiNotes), 1.0f);
     EXPECT_FLOAT_EQ(processor.value(GhostMode), 0.0f);
@@ -527,7 +527,7 @@ TEST(DoubleFilter, PressTakesTheNearerHandleWhoseDragIsOneUndoStep)
                                    processor.parameter(KickPunchDecay), processor.parameter(KickImpact)},
                                   "FILTERS");
     filters.setSize(300, 220);
-    filters.attach(processor.tree());
+    processor.attach(filters);
     processor.setValue(KickTune, 80.0f);
     processor.setValue(KickPunchDecay, 30.0f);
     filters.update();

@@ -21,7 +21,7 @@ struct CurveSequencerFixture : testing::Test
     {
         sequencer.setSize(300, 160);
         sequencer.delegate = &delegate;
-        sequencer.attach(processor.tree());
+        processor.attach(sequencer);
     }
 
     // Press at a level (0..1 of the step's curve area) on step i, drag to another, release.

@@ -84,7 +84,7 @@ TEST(ADSR, ShapeFollowsTheParametersAndRightClicksOnASliderAreReportedOnce)
                        "ENV");
     adsr.setSize(300, 200);
     adsr.delegate = &delegate;
-    adsr.attach(processor.tree());
+    processor.attach(adsr);
     adsr.update();
     processor.setValue(KickDecay, processor.parameter(KickDecay)->max);
     adsr.update();
@@ -107,7 +107,7 @@ TEST(Waveshaper, RepaintsOnlyWhenTheAlgorithmChanges)
     ProcessorFixture processor;
     WaveshaperViewContainer shaper(processor.parameter(KickHardness), "SHAPE");
     shaper.setSize(200, 150);
-    shaper.attach(processor.tree());
+    processor.attach(shaper);
     auto& window = shaper.getWindow();
     auto* counter = new RepaintCounter;
     window.setCachedComponentImage(counter);
@@ -180,7 +180,7 @@ TEST(Compressor, CurveFromThresholdAndRatioWithThePublishedLevel)
                                        processor.parameter(CompressorThreshold),
                                        processor.parameter(CompressorRatio), "COMP");
     compressor.setSize(200, 200);
-    compressor.attach(processor.tree());
+    processor.attach(compressor);
     processor.setValue(CompressorThreshold, -24.0f);
     processor.setValue(CompressorRatio, 4.0f);
     processor.get().getKernel()->setValueSlot(KickPeak, 94.0f);
@@ -204,7 +204,7 @@ TEST(MultibandCompressor, ThreeTitledBandsSplitTheParametersAndDragTheirThreshol
                                        "BANDS");
     bands.setSize(300, 200);
     bands.delegate = &delegate;
-    bands.attach(processor.tree());
+    processor.attach(bands);
     const char* titles[] = {"LOW", "MID", "HIGH"};
     const int firsts[] = {CompressorThreshold, KickVolume, CompressorMakeUp};
     for (size_t i = 0; i < 3; ++i)
@@ -242,7 +242,7 @@ TEST(Wavetable, ToggleClicksWriteTheModeInTheirOwnUndoSteps)
     WavetableViewContainer wavetable(processor.parameter(KickWaveform), processor.parameter(GhostMode),
                                      "TABLE");
     wavetable.setSize(300, 200);
-    wavetable.attach(processor.tree());
+    processor.attach(wavetable);
     wavetable.setWavetableData({{0.0f, 1.0f, 0.0f, -1.0f}, {0.0f, 0.5f, 0.0f, -0.5f}});
     ASSERT_FLOAT_EQ(processor.value(GhostMode), 0.0f);
     EXPECT_EQ(wavetable.getWindow().getMode(), WavetableWindow::Mode::ThreeD);
@@ -320,7 +320,7 @@ TEST(CompositeKinds, RightClicksOnInnerControlsReachADelegateSetAfterAttaching)
     {
         auto container = row.make();
         container->setSize(300, 200);
-        container->attach(processor.tree());
+        processor.attach(*container);
         auto& inner = row.inner(*container);
         const juce::Point<float> p(4.0f, 30.0f);
         // JUCE delivers the press to the inner control and to every enclosing container.
@@ -348,7 +348,7 @@ TEST(SimpleCurve, DragAndModeButtonsWriteOneUndoStepEach)
     SimpleCurveContainer curve(processor.parameter(KickPunch), "CURVE", nullptr,
                                processor.parameter(GhostMode));
     curve.setSize(200, 200);
-    curve.attach(processor.tree());
+    processor.attach(curve);
     processor.setValue(KickPunch, 20.0f);
     curve.update();
     processor.tree().copyState();
@@ -392,7 +392,7 @@ TEST(SimpleCurve, MarkerFollowsAPublishedSlotAndStaysOffWithoutOne)
     ProcessorFixture processor;
     SimpleCurveContainer published(processor.parameter(KickPunch), "CURVE",
                                    dynamic_cast<ParameterUI*>(processor.entry(KickPeak)));
-    published.attach(processor.tree());
+    processor.attach(published);
     processor.get().getKernel()->setValueSlot(KickPeak, 0.35f);
     published.update();
     EXPECT_FLOAT_EQ(published.getView().getMarker(), 0.35f);
@@ -400,7 +400,7 @@ TEST(SimpleCurve, MarkerFollowsAPublishedSlotAndStaysOffWithoutOne)
     // An entry the kernel publishes nothing for: no marker, rather than one stuck at 0.
     ParameterUI elsewhere(1000, "Elsewhere");
     SimpleCurveContainer unpublished(processor.parameter(KickPunch), "CURVE", &elsewhere);
-    unpublished.attach(processor.tree());
+    processor.attach(unpublished);
     unpublished.update();
     EXPECT_LT(unpublished.getView().getMarker(), 0.0f);
 }

@@ -161,7 +161,7 @@ TEST_F(Layout, AboutPanel)
     AboutOverlay about(logo.get(), {}, brimvaleProduct());
     about.setSize(790, 295);
     EXPECT_EQ(about.getNameLabel().getText(), "KORVEN Brimvale");
-    EXPECT_EQ(about.getVersionLabel().getText(), "version 1.1.1");
+    EXPECT_EQ(about.getVersionLabel().getText(), "version " BRIMVALE_PROJECT_VERSION);
     ASSERT_NE(about.getLogo(), nullptr);
     const int d = static_cast<int>(0.18f * 295.0f);
     const auto content = about.getContent();

@@ -16,7 +16,7 @@ protected:
     {
         meter =
             std::make_unique<PeakMeterContainer>(dynamic_cast<ParameterUI*>(processor.entry(SourcePeak)), "");
-        meter->attach(processor.tree());
+        processor.attach(*meter);
     }
     void publish(float value, unsigned long channel = 0)
     {

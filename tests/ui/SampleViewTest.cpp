@@ -124,7 +124,7 @@ struct SampleViewFixture : testing::Test
     {
         sampler.setSize(400, 200);
         sampler.setDelegate(&delegate);
-        sampler.attach(processor.tree());
+        processor.attach(sampler);
     }
     ~SampleViewFixture() override { directory.deleteRecursively(); }
 

@@ -186,7 +186,7 @@ TEST_F(BoundSlider, KnobDoubleClickReturnsToTheDefault)
 {
     KnobContainer knob(processor.parameter(KickPunchDecay), "PUNCH DECAY", false, {});
     knob.setSize(80, 90);
-    knob.attach(processor.tree());
+    processor.attach(knob);
     const float defaultValue = processor.parameter(KickPunchDecay)->defaultValue;
     processor.setValue(KickPunchDecay, processor.parameter(KickPunchDecay)->max);
     EXPECT_NE(processor.value(KickPunchDecay), defaultValue);
@@ -200,7 +200,7 @@ TEST_F(BoundSlider, RightButtonNeverMovesTheBarAndReachesTheDelegate)
 {
     SliderContainer bar(processor.parameter(KickDecay), "DECAY", false, {});
     bar.setSize(60, 200);
-    bar.attach(processor.tree());
+    processor.attach(bar);
     bar.delegate = &delegate;
     const float before = processor.value(KickDecay);
     auto& slider = bar.getSlider();

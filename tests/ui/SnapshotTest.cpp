@@ -81,7 +81,7 @@ protected:
                 extras.push_back(processor.entry(step));
         std::unique_ptr<UIContainer> container(
             builder.build(processor.entry(id), row.title, row.type, extras, row.names, {}));
-        container->attach(processor.tree());
+        processor.attach(*container);
         return container;
     }
 

@@ -18,7 +18,7 @@ protected:
             others.push_back(processor.parameter(id));
         view = std::make_unique<StepSequencerContainer>(processor.parameter(Step01), others, "SEQUENCER");
         view->delegate = &delegate;
-        view->attach(processor.tree());
+        processor.attach(*view);
         view->setSize(16 * 30 + 10, 100);
     }
 

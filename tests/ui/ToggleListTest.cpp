@@ -19,7 +19,7 @@ TEST(OnOff, ClickWritesOneThenZeroEachInItsOwnUndoStep)
     ProcessorFixture processor;
     OnOffContainer ghost(processor.parameter(GhostMode), "GHOST", {});
     ghost.setSize(60, 50);
-    ghost.attach(processor.tree());
+    processor.attach(ghost);
     ghost.update();
     ASSERT_FLOAT_EQ(processor.value(GhostMode), 0.0f);
     EXPECT_FALSE(ghost.getButton().getToggleState());
@@ -127,7 +127,7 @@ TEST(Dropdown, PreviousAndNextWrapAndWriteTheParameter)
     // StepsPerBeat has five entries (0..4) and a text per entry.
     DropdownListContainer list(processor.parameter(StepsPerBeat), "RES", {}, {});
     list.setSize(120, 40);
-    list.attach(processor.tree());
+    processor.attach(list);
     ASSERT_EQ(list.getTitles().size(), 5);
     processor.setValue(StepsPerBeat, 0.0f);
     list.update();
@@ -183,7 +183,7 @@ TEST(Radio, NormalisedModeSpreadsTheValueOverTheOptions)
     RadioContainer radio(processor.parameter(KickWaveform), "", {"a", "b", "c", "d", "e"});
     radio.setNormalised(true);
     radio.setSize(200, 40);
-    radio.attach(processor.tree());
+    processor.attach(radio);
     radio.getButton(3).setToggleState(true, juce::dontSendNotification);
     radio.updateState(&radio.getButton(3), 3);
     EXPECT_FLOAT_EQ(processor.value(KickWaveform), 0.75f);
@@ -217,7 +217,7 @@ TEST(Mutable, QueuedChangesFromAnotherThreadAreAppliedOnUpdate)
     MutableContainer container({processor.parameter(KickWaveform), processor.parameter(Groove)}, "M");
     container.setConfiguration(&map);
     container.setSize(100, 400);
-    container.attach(processor.tree());
+    processor.attach(container);
     container.setMutation("Volume");
     ASSERT_EQ(container.getVisibleCount(), 2u);
     EXPECT_EQ(container.getVisibleControl(0)->getTitle(), "GAIN");
@@ -292,7 +292,7 @@ TEST(ToggleAndList, RightClickOnAButtonLeavesTheValueToThePanel)
         RightClickRecorder spy;
         container->delegate = &spy;
         container->setSize(200, 60);
-        container->attach(processor.tree());
+        processor.attach(*container);
         container->update();
         processor.tree().copyState();
         auto& undo = processor.get().getUndoManager();
@@ -323,7 +323,7 @@ TEST(ToggleAndList, EveryWriteIsAGestureOfItsOwn)
     for (UIContainer* c : std::initializer_list<UIContainer*>{&ghost, &wave, &steps})
     {
         c->setSize(200, 60);
-        c->attach(processor.tree());
+        processor.attach(*c);
         c->update();
     }
 

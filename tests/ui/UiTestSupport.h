@@ -3,6 +3,7 @@
 // Shared helpers of the UI tests: a real processor of ours with its parameter tree, synthesised
 // mouse events, and PNG snapshots for a person to look at.
 
+#include "Basics/KernelValues.h"
 #include "Basics/PluginProcessor.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterList.h"
@@ -42,10 +43,18 @@ using namespace Brimvale;
 // Our processor, made by the plug-in's creation function, as a host would.
 struct ProcessorFixture
 {
-    ProcessorFixture() : processor(dynamic_cast<PluginProcessor*>(createPluginFilter()))
+    ProcessorFixture()
+        : processor(dynamic_cast<PluginProcessor*>(createPluginFilter())), values(*processor->getKernel())
     {
         // The design height of this product's window without page selector or keyboard.
         CommonLookAndFeel::initValues(330.0f, false, false);
+    }
+
+    // Attaches a control as the editor does: it reads the kernel's published values.
+    void attach(UIContainer& container)
+    {
+        container.engineValues = &values;
+        container.attach(tree());
     }
 
     PluginProcessor& get() { return *processor; }
@@ -67,6 +76,7 @@ struct ProcessorFixture
     }
 
     std::unique_ptr<PluginProcessor> processor;
+    KernelValues values;
 };
 
 // What the host hears of one parameter, in order: "(" at a gesture's begin, "v" for each value and

@@ -11,7 +11,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
+
+namespace
+{
+// A design fault leaves its control out; the window still opens, and the log says which control is
+// missing and why, for whoever is working on the design.
+void reportDesignFault(const ParameterBase& parameter, const juce::String& reason)
+{
+    juce::Logger::writeToLog("Editor: no control for " + juce::String(parameter.name) + ": " + reason);
+}
+} // namespace
 
 Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign,
                std::unique_ptr<ContainerBuilder> ownedBuilder)
@@ -21,7 +30,10 @@ Editor::Editor(PluginProcessor& owner, std::unique_ptr<PluginDesign> ownedDesign
 {
     auto* kernel = processor.getKernel();
     if (kernel != nullptr)
+    {
         kernel->modulationFeedbackEnabled = true;
+        kernelValues = std::make_unique<KernelValues>(*kernel);
+    }
     presetManager = processor.getPresetManager();
 
     design->build(processor.getProductInfo());
@@ -81,21 +93,27 @@ void Editor::buildControls(ContainerBuilder& builder)
             if (auto* dsp = dynamic_cast<Parameter*>(parameter))
                 names = dsp->valueNames;
 
-        // A design fault (an extra id outside the list, too few extras for the kind) leaves the
-        // control out rather than throwing out of the host's call that opens the window.
-        std::unique_ptr<UIContainer> built;
-        try
+        if (extras.size() != record.parameters.size())
         {
-            if (extras.size() == record.parameters.size())
-                built = builder.build(parameter, record.name, record.type, extras, names, record.colours);
-        }
-        catch (const std::out_of_range&)
-        {
-        }
-        if (built == nullptr)
+            reportDesignFault(*parameter, "an extra parameter id is outside the parameter list");
             continue;
+        }
+        if (const size_t missing = builder.missingExtras(record.type, extras.size()); missing > 0)
+        {
+            reportDesignFault(*parameter, "its kind (code " + juce::String(record.type) + ") needs " +
+                                              juce::String(static_cast<int>(missing)) +
+                                              " more extra parameters");
+            continue;
+        }
+        auto built = builder.build(parameter, record.name, record.type, extras, names, record.colours);
+        if (built == nullptr)
+        {
+            reportDesignFault(*parameter, "no control kind has code " + juce::String(record.type));
+            continue;
+        }
         auto* container = ownedControls.emplace_back(std::move(built)).get();
         container->delegate = this;
+        container->engineValues = kernelValues.get();
         container->attach(tree);
         controls[id] = container;
         container->sideLines = record.sideLines;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Basics/DisplayPacer.h"
+#include "Basics/KernelValues.h"
 #include "Basics/PluginProcessor.h"
 #include "LookAndFeel/UIMetrics.h"
 #include "LookAndFeel/UIMetricsOwner.h"
@@ -104,6 +105,9 @@ protected:
 
     // First, so that it exists before any child asks for it.
     UIMetrics metrics;
+    // What the controls read from the kernel (null without one); declared before the controls,
+    // which keep a pointer to it.
+    std::unique_ptr<KernelValues> kernelValues;
     // The controls by parameter id: views of ownedControls.
     std::map<int, UIContainer*> controls;
     std::vector<std::unique_ptr<UIContainer>> ownedControls;

@@ -236,8 +236,6 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         return;
     }
 
-    if (presetManager != nullptr)
-        presetManager->sortPresets();
     applyPendingClear();
 
     if (standaloneTransport != nullptr)

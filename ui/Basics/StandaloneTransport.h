@@ -2,6 +2,7 @@
 
 #include "InternalTransport.h"
 #include "MidiClockFollower.h"
+#include "UI/TransportControl.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,16 +21,10 @@
 // Threads: the source and the internal transport's settings may be changed from any thread; the
 // display values are written by the audio thread and read by the transport bar's timer.
 // processBlock() and prepare() belong to the audio thread (prepare() runs while audio is stopped).
-class StandaloneTransport
+class StandaloneTransport final : public TransportControl
 {
 public:
     using PositionInfo = HostPosition;
-
-    enum class Source
-    {
-        internal = 0,
-        midiClock = 1
-    };
 
     // The room, in bytes, reserved for a stretch's MIDI: a few hundred notes, more than a player or a
     // sequencer sends in one audio block. The renderer, which trades buffers with the stretch's
@@ -40,15 +35,15 @@ public:
 
     void prepare(double sampleRate);
 
-    InternalTransport& getInternal() { return internal; }
-    void setSource(Source newSource) { source.store(newSource, std::memory_order_relaxed); }
-    Source getSource() const { return source.load(std::memory_order_relaxed); }
+    InternalTransport& getInternal() override { return internal; }
+    void setSource(Source newSource) override { source.store(newSource, std::memory_order_relaxed); }
+    Source getSource() const override { return source.load(std::memory_order_relaxed); }
 
     // What the transport bar shows: whether the transport plays, its position (quarter notes) and
     // tempo at the end of the last block.
-    bool isPlaying() const { return shownPlaying.load(std::memory_order_relaxed); }
-    double getPosition() const { return shownPosition.load(std::memory_order_relaxed); }
-    double getTempo() const { return shownTempo.load(std::memory_order_relaxed); }
+    bool isPlaying() const override { return shownPlaying.load(std::memory_order_relaxed); }
+    double getPosition() const override { return shownPosition.load(std::memory_order_relaxed); }
+    double getTempo() const override { return shownTempo.load(std::memory_order_relaxed); }
 
     // `render(audio, midi, report)` is called for each stretch of the block, in order, with the
     // stretch's audio (a view into `buffer`), its MIDI (offsets from the stretch's start) and the

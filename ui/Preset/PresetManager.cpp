@@ -603,11 +603,6 @@ void PresetManager::parameterHasChanged()
     displayChanged = true;
 }
 
-void PresetManager::sortPresets()
-{
-    // Nothing to do on the audio thread; see runPendingSort.
-}
-
 void PresetManager::runPendingSort()
 {
     if (!sortPending)

@@ -38,7 +38,7 @@ struct PresetsBinData
 // query (getBrowserQuery), the editor the catalogue's lists and the loading, saving and deleting.
 //
 // Threads: everything runs on the message thread except parameterHasChanged (any thread; it only
-// sets flags) and sortPresets (audio thread; it never touches files or the catalogue).
+// sets flags); the audio thread calls nothing here.
 //
 // Every Preset and PresetDirectory handed out stays valid for the manager's whole life: a user
 // preset keeps its object across rescans (found again by its file), and one whose file went away is
@@ -116,12 +116,9 @@ public:
 
     // --- the one pending sort ---
 
-    // Audio thread, at the start of every block. Deliberately does no work: the pending sort reads
-    // the settings file and rearranges the catalogue the editor reads, so it belongs to the message
-    // thread (runPendingSort). Kept so the processor's block-start hook stays in place.
-    void sortPresets();
-    // Message thread: does the pending sort once (sorts the catalogue, applies the stored
-    // favorites, raises the list change); later calls do nothing. The processor calls it right after
+    // Message thread (the sort reads the settings file and rearranges the catalogue the editor
+    // reads): does the pending sort once (sorts the catalogue, applies the stored favorites, raises
+    // the list change); later calls do nothing. The processor calls it right after
     // opening its settings file; filterPresets calls it too, so the browser never sees an unsorted
     // catalogue or missing favorites.
     void runPendingSort();

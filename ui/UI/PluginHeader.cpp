@@ -8,35 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
-
-// --- VersionHelper ---
-
-void VersionHelper::parse(int* out, const std::string& text)
-{
-    std::istringstream stream(text);
-    stream >> out[0];
-    for (int i = 1; i < 3; ++i)
-    {
-        stream.get();
-        stream >> out[i];
-    }
-}
-
-bool VersionHelper::lessThanVersion(const std::string& a, const std::string& b)
-{
-    // Numbers a short answer does not contain count as 0.
-    int va[3] = {0, 0, 0};
-    int vb[3] = {0, 0, 0};
-    parse(va, a);
-    parse(vb, b);
-    for (int i = 0; i < 3; ++i)
-        if (va[i] != vb[i])
-            return va[i] < vb[i];
-    return false;
-}
-
-// --- PluginHeader ---
 
 juce::URL PluginHeader::installPage(const std::string& identifier, const juce::String& server)
 {

@@ -36,16 +36,6 @@ public:
     virtual void onPresetBrowserOpened() = 0;
 };
 
-// "major.minor.patch" version numbers as the version service sends them.
-struct VersionHelper
-{
-    // Reads three integers separated by any single characters (leading white space skipped, as
-    // stream extraction does). Numbers the text does not contain are left as they are.
-    static void parse(int* out, const std::string& text);
-    // Whether version a is older than version b (numbers compared in order; equal is not older).
-    static bool lessThanVersion(const std::string& a, const std::string& b);
-};
-
 // The strip across the top of the window: product logo, name and version (or the new-version
 // button), the preset bar, randomise, undo and redo, and the maker's logo. Name, version, the
 // maker's site and the product's key at its version service come from the product's record. It owns the

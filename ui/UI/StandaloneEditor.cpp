@@ -2,7 +2,7 @@
 
 StandaloneEditor::StandaloneEditor(juce::AudioProcessor& owner,
                                    std::unique_ptr<juce::AudioProcessorEditor> editorToWrap,
-                                   StandaloneTransport& transport,
+                                   TransportControl& transport,
                                    const juce::PropertiesFile::Options& settingsOptions)
     : juce::AudioProcessorEditor(owner), bar(transport, settingsOptions), editor(std::move(editorToWrap))
 {

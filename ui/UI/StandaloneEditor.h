@@ -13,7 +13,7 @@ class StandaloneEditor : public juce::AudioProcessorEditor
 public:
     // Wraps `editorToWrap`, the editor the plug-in formats show.
     StandaloneEditor(juce::AudioProcessor& owner, std::unique_ptr<juce::AudioProcessorEditor> editorToWrap,
-                     StandaloneTransport& transport, const juce::PropertiesFile::Options& settingsOptions);
+                     TransportControl& transport, const juce::PropertiesFile::Options& settingsOptions);
     ~StandaloneEditor() override;
 
     void resized() override;

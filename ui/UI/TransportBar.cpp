@@ -11,7 +11,7 @@ const juce::Identifier beatsKey{"transportBeatsPerBar"};
 const juce::Identifier sourceKey{"transportSource"};
 } // namespace
 
-TransportBar::TransportBar(StandaloneTransport& transportToControl,
+TransportBar::TransportBar(TransportControl& transportToControl,
                            const juce::PropertiesFile::Options& settingsOptions)
     : transport(transportToControl), settings(std::make_unique<juce::PropertiesFile>(settingsOptions))
 {
@@ -19,8 +19,8 @@ TransportBar::TransportBar(StandaloneTransport& transportToControl,
     internal.setTempo(settings->getDoubleValue(tempoKey, internal.getTempo()));
     internal.setBeatsPerBar(settings->getIntValue(beatsKey, internal.getBeatsPerBar()));
     const bool followClock = settings->getIntValue(sourceKey, 0) == 1;
-    transport.setSource(followClock ? StandaloneTransport::Source::midiClock
-                                    : StandaloneTransport::Source::internal);
+    transport.setSource(followClock ? TransportControl::Source::midiClock
+                                    : TransportControl::Source::internal);
 
     playButton.setClickingTogglesState(true);
     playButton.setColour(juce::TextButton::buttonOnColourId, Korven::orange);
@@ -96,8 +96,8 @@ TransportBar::~TransportBar()
 void TransportBar::applySource()
 {
     const bool followClock = source.getSelectedId() == 2;
-    transport.setSource(followClock ? StandaloneTransport::Source::midiClock
-                                    : StandaloneTransport::Source::internal);
+    transport.setSource(followClock ? TransportControl::Source::midiClock
+                                    : TransportControl::Source::internal);
     // The clock's sender starts, stops and sets the tempo: the internal transport stands still.
     if (followClock)
     {
@@ -125,7 +125,7 @@ void TransportBar::save()
 {
     settings->setValue(tempoKey, transport.getInternal().getTempo());
     settings->setValue(beatsKey, transport.getInternal().getBeatsPerBar());
-    settings->setValue(sourceKey, transport.getSource() == StandaloneTransport::Source::midiClock ? 1 : 0);
+    settings->setValue(sourceKey, transport.getSource() == TransportControl::Source::midiClock ? 1 : 0);
     settings->saveIfNeeded();
 }
 
@@ -143,7 +143,7 @@ void TransportBar::refresh()
     }
     position.setText(text, juce::dontSendNotification);
 
-    if (transport.getSource() == StandaloneTransport::Source::midiClock)
+    if (transport.getSource() == TransportControl::Source::midiClock)
     {
         // The tempo shows the clock's.
         if (playing && std::abs(tempo.getValue() - transport.getTempo()) >= 0.05)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Basics/DisplayPacer.h"
-#include "Basics/StandaloneTransport.h"
 #include "TapTempo.h"
+#include "UI/TransportControl.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,8 +19,7 @@
 class TransportBar : public juce::Component
 {
 public:
-    TransportBar(StandaloneTransport& transportToControl,
-                 const juce::PropertiesFile::Options& settingsOptions);
+    TransportBar(TransportControl& transportToControl, const juce::PropertiesFile::Options& settingsOptions);
     ~TransportBar() override;
 
     // The bar's height at scale 1.
@@ -48,7 +47,7 @@ private:
     void applySource();
     void save();
 
-    StandaloneTransport& transport;
+    TransportControl& transport;
     std::unique_ptr<juce::PropertiesFile> settings;
     TapTempo tapper;
     // The tempo slider is being dragged: its steps are saved when the drag ends.

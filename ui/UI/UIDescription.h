@@ -66,8 +66,9 @@ struct UISection
     float height = 1.0f;
 };
 
-// The control kinds ContainerBuilder builds. The values are the numeric type codes that stored
-// design data carries, so they must never be renumbered.
+// The library's control kinds (registered with every ContainerBuilder by registerLibraryKinds). The
+// values are the numeric type codes that stored design data carries, so they must never be
+// renumbered; a product's own kinds take codes none of these uses.
 enum class UIType : int
 {
     Slider = 0,
@@ -116,7 +117,7 @@ struct ParameterUISettings
 
     // Title; empty = derived from the parameter name by the container.
     std::string name;
-    // Container type code: a UIType value, or one ContainerBuilder does not build.
+    // Container type code: a UIType value, a code a product registered, or one no kind has.
     int type = -1;
     // Further parameter ids edited by the same control.
     std::vector<int> parameters;

@@ -1,8 +1,8 @@
 #include "UpdateChecker.h"
 
-#include "UI/PluginHeader.h"
-
 #include <juce_events/juce_events.h>
+
+#include <sstream>
 
 UpdateChecker::UpdateChecker(const ProductInfo& product, const juce::String& site,
                              std::function<void(bool)> onAnswer, int timeoutMs)
@@ -52,7 +52,7 @@ juce::String UpdateChecker::readAnswer(juce::WebInputStream& request)
 
 bool UpdateChecker::isNewer(const juce::String& ours, const juce::String& answer)
 {
-    return answer.isNotEmpty() && VersionHelper::lessThanVersion(ours.toStdString(), answer.toStdString());
+    return answer.isNotEmpty() && lessThanVersion(ours.toStdString(), answer.toStdString());
 }
 
 void UpdateChecker::run()
@@ -83,4 +83,28 @@ void UpdateChecker::run()
                 deliver(available);
         });
     finished = true;
+}
+
+void UpdateChecker::parseVersion(int* out, const std::string& text)
+{
+    std::istringstream stream(text);
+    stream >> out[0];
+    for (int i = 1; i < 3; ++i)
+    {
+        stream.get();
+        stream >> out[i];
+    }
+}
+
+bool UpdateChecker::lessThanVersion(const std::string& a, const std::string& b)
+{
+    // Numbers a short answer does not contain count as 0.
+    int va[3] = {0, 0, 0};
+    int vb[3] = {0, 0, 0};
+    parseVersion(va, a);
+    parseVersion(vb, b);
+    for (int i = 0; i < 3; ++i)
+        if (va[i] != vb[i])
+            return va[i] < vb[i];
+    return false;
 }

@@ -38,6 +38,13 @@ public:
                                       int timeoutMs = defaultTimeoutMs);
     static juce::URL versionQuery(const std::string& productIdentifier, const juce::String& site);
 
+    // "major.minor.patch" version numbers as the version service sends them. parseVersion reads
+    // three integers separated by any single characters (leading white space skipped, as stream
+    // extraction does); numbers the text does not contain are left as they are.
+    static void parseVersion(int* out, const std::string& text);
+    // Whether version a is older than version b (numbers compared in order; equal is not older).
+    static bool lessThanVersion(const std::string& a, const std::string& b);
+
 private:
     void run() override;
 

@@ -37,6 +37,22 @@ inline float powerOfTwo(std::int32_t n)
     return std::bit_cast<float>(static_cast<std::uint32_t>(n + 127) << 23);
 }
 
+// e^r for r = x - n ln2, n the integer nearest x / ln2 (so |r| <= ln2 / 2): ln2 in two parts, so
+// that n ln2 is exact for the n the callers reach, then Cephes' degree-6 polynomial. The callers
+// scale by 2^n themselves, each in the way its range needs.
+inline float expOfRemainder(float x, float n)
+{
+    float r = x - n * 0.693359375f;
+    r = r - n * -2.12194440e-4f;
+    float p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    return p * (r * r) + r + 1.0f;
+}
+
 // Cephes' polynomials for sin and cos on |r| <= pi/4, with z = r * r.
 inline float sinPolynomial(float r, float z)
 {
@@ -64,17 +80,9 @@ inline float tanhNear(float x)
     // the last select puts back.
     float twice = 2.0f * magnitude;
     twice = selectBits(maskIf(twice < 88.0f), twice, 88.0f);
-    // e^twice within 1 ulp: twice = n ln2 + r, a degree-6 polynomial for e^r, then 2^n (n <= 127).
+    // e^twice within 1 ulp: twice = n ln2 + r, then 2^n (n <= 127).
     const float n = static_cast<float>(static_cast<std::int32_t>(twice * 1.44269504088896341f + 0.5f));
-    float r = twice - n * 0.693359375f;
-    r = r - n * -2.12194440e-4f;
-    float p = 1.9875691500e-4f;
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const float e = (p * (r * r) + r + 1.0f) * powerOfTwo(static_cast<std::int32_t>(n));
+    const float e = expOfRemainder(twice, n) * powerOfTwo(static_cast<std::int32_t>(n));
     const float t = 1.0f - 2.0f / (e + 1.0f);
     const float signedT = std::bit_cast<float>(std::bit_cast<std::uint32_t>(t) | (bits & kSignBit));
     return selectBits(isNanMask(x), x, signedT);

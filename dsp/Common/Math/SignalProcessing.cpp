@@ -50,7 +50,7 @@ inline float roundFloat(float x)
 }
 
 // e^x within 1 ulp, vectorisable (the library's expf is a call per element). Range reduction
-// x = n ln2 + r with ln2 in two parts, a degree-6 polynomial for e^r on |r| <= ln2 / 2, then 2^n in two
+// x = n ln2 + r and e^r as ElementMath's expOfRemainder, then 2^n in two
 // factors so that results in the subnormal range and overflow to infinity come out right.
 inline float expFloat(float x)
 {
@@ -61,15 +61,7 @@ inline float expFloat(float x)
     v = selectBits(maskIf(v < -104.0f), -104.0f, v);
     v = selectBits(maskIf(89.0f < v), 89.0f, v);
     const float n = roundFloat(v * 1.44269504088896341f);
-    float r = v - n * 0.693359375f;
-    r = r - n * -2.12194440e-4f;
-    float p = 1.9875691500e-4f;
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const float e = p * (r * r) + r + 1.0f;
+    const float e = expOfRemainder(v, n);
     const auto k = static_cast<std::int32_t>(n);
     const std::int32_t half = k / 2;
     return selectBits(isNan, x, e * powerOfTwo(half) * powerOfTwo(k - half));

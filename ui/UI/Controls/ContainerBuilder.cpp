@@ -2,149 +2,66 @@
 
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
-#include "UI/Controls/ADSR/ADSRContainer.h"
-#include "UI/Controls/BitFlagsGroup/BitFlagsGroupContainer.h"
-#include "UI/Controls/Button/SimpleButtonContainer.h"
-#include "UI/Controls/Compressor/CompressorViewContainer.h"
-#include "UI/Controls/CurveSequencer/CurveSequencerContainer.h"
-#include "UI/Controls/DoubleFilter/DoubleFilterContainer.h"
-#include "UI/Controls/DoubleSlider/DoubleSliderContainer.h"
-#include "UI/Controls/DropdownList/DropdownListContainer.h"
-#include "UI/Controls/Filter/FilterContainer.h"
-#include "UI/Controls/Firefly/FireflyViewContainer.h"
-#include "UI/Controls/Granulizer/GranulizerViewContainer.h"
-#include "UI/Controls/Meters/PeakMeterContainer.h"
-#include "UI/Controls/MultiOscilloscope/MultiOscilloscopeContainer.h"
-#include "UI/Controls/MultibandCompressor/MultibandCompressorContainer.h"
-#include "UI/Controls/Mutable/MutableContainer.h"
-#include "UI/Controls/OnOff/OnOffContainer.h"
-#include "UI/Controls/OnOffGroup/OnOffGroupContainer.h"
-#include "UI/Controls/Phaser/PhaserViewContainer.h"
-#include "UI/Controls/Radio/RadioContainer.h"
-#include "UI/Controls/SampleView/SampleViewContainer.h"
-#include "UI/Controls/SimpleCurve/SimpleCurveContainer.h"
-#include "UI/Controls/Slider/SliderContainer.h"
-#include "UI/Controls/StepSequencer/StepSequencerContainer.h"
-#include "UI/Controls/TimeStopXYControl/TimeStopXYControlContainer.h"
-#include "UI/Controls/Waveshaper/WaveshaperViewContainer.h"
-#include "UI/Controls/Wavetable/WavetableViewContainer.h"
-#include "UI/Controls/XYControl/XYControlContainer.h"
-#include "UI/Controls/XYMidi/XYMidiContainer.h"
+#include "UI/Controls/LibraryKinds.h"
 
-namespace
+Parameter* ContainerBuilder::Placement::extra(size_t i) const
 {
-std::vector<Parameter*> asParameters(const std::vector<ParameterBase*>& list)
+    return i < extras.size() ? dynamic_cast<Parameter*>(extras[i]) : nullptr;
+}
+
+std::vector<Parameter*> ContainerBuilder::Placement::extraParameters() const
 {
     std::vector<Parameter*> result;
-    result.reserve(list.size());
-    for (auto* p : list)
+    result.reserve(extras.size());
+    for (auto* p : extras)
         result.push_back(dynamic_cast<Parameter*>(p));
     return result;
 }
 
-// Element i as an engine parameter; a missing element throws std::out_of_range.
-Parameter* parameterAt(const std::vector<ParameterBase*>& list, size_t index)
-{
-    return dynamic_cast<Parameter*>(list.at(index));
-}
-
-// The main parameter followed by every extra one.
-std::vector<Parameter*> withMain(Parameter* main, const std::vector<ParameterBase*>& list)
+std::vector<Parameter*> ContainerBuilder::Placement::withMain() const
 {
     std::vector<Parameter*> all{main};
-    for (auto* p : asParameters(list))
+    for (auto* p : extraParameters())
         all.push_back(p);
     return all;
 }
-} // namespace
+
+ContainerBuilder::ContainerBuilder()
+{
+    registerLibraryKinds(*this);
+}
+
+void ContainerBuilder::registerKind(int type, Factory factory, size_t requiredExtras, bool extrasOptional)
+{
+    kinds[type] = Kind{std::move(factory), requiredExtras, extrasOptional};
+}
+
+size_t ContainerBuilder::missingExtras(int type, size_t given) const
+{
+    const auto found = kinds.find(type);
+    if (found == kinds.end())
+        return 0;
+    const auto& kind = found->second;
+    if (given >= kind.requiredExtras || (kind.extrasOptional && given == 0))
+        return 0;
+    return kind.requiredExtras - given;
+}
 
 std::unique_ptr<UIContainer> ContainerBuilder::build(ParameterBase* parameter, std::string name, int type,
                                                      std::vector<ParameterBase*> parameters,
                                                      std::vector<std::string> names,
                                                      std::vector<juce::Colour> colours)
 {
-    auto* main = dynamic_cast<Parameter*>(parameter);
-    auto* display = dynamic_cast<ParameterUI*>(parameter);
-    // Any int converts to UIType (its underlying type); codes without a kind reach the default.
-    switch (static_cast<UIType>(type))
-    {
-    case UIType::Slider:
-        return std::make_unique<SliderContainer>(main, name, false, names);
-    case UIType::DoubleSlider:
-        return std::make_unique<DoubleSliderContainer>(main, parameterAt(parameters, 0), colours, name);
-    case UIType::Knob:
-        return std::make_unique<KnobContainer>(main, name, false, names);
-    case UIType::WaveformKnob:
-        return std::make_unique<WaveformKnobContainer>(main, name, false,
-                                                       names.empty() ? std::string() : names[0]);
-    case UIType::OnOff:
-        return std::make_unique<OnOffContainer>(main, name, names);
-    case UIType::OnOffGroup:
-        return std::make_unique<OnOffGroupContainer>(withMain(main, parameters), name, names);
-    case UIType::BitFlagsGroup:
-        return std::make_unique<BitFlagsGroupContainer>(main, name, names);
-    case UIType::SimpleButton:
-        return std::make_unique<SimpleButtonContainer>(main, name);
-    case UIType::XYControl:
-        return std::make_unique<XYControlContainer<XYControlView>>(main, parameterAt(parameters, 0), name);
-    case UIType::TimeStopXYControl:
-        return std::make_unique<TimeStopXYControlContainer>(main, parameterAt(parameters, 0),
-                                                            parameterAt(parameters, 1), name);
-    case UIType::XYMidi:
-        return std::make_unique<XYMidiContainer>(main, parameterAt(parameters, 0), name);
-    case UIType::Filter:
-        return std::make_unique<FilterContainer>(main, parameterAt(parameters, 0), name);
-    case UIType::DoubleFilter:
-    {
-        // Four parameters (main and three) or six (main and five).
-        const size_t extras = parameters.size() >= 5 ? 5 : 3;
-        std::vector<Parameter*> all{main};
-        for (size_t i = 0; i < extras; ++i)
-            all.push_back(parameterAt(parameters, i));
-        return std::make_unique<DoubleFilterContainer>(all, name);
-    }
-    case UIType::Radio:
-        return std::make_unique<RadioContainer>(main, name, names);
-    case UIType::PeakMeter:
-        return std::make_unique<PeakMeterContainer>(display, name);
-    case UIType::DropdownList:
-        return std::make_unique<DropdownListContainer>(parameter, name, names, colours);
-    case UIType::MultiOscilloscope:
-        return std::make_unique<MultiOscilloscopeContainer>(display, name);
-    case UIType::GranulizerView:
-        return std::make_unique<GranulizerViewContainer>(display, name);
-    case UIType::StepSequencer:
-        return std::make_unique<StepSequencerContainer>(main, asParameters(parameters), name);
-    case UIType::CurveSequencer:
-        return std::make_unique<CurveSequencerContainer>(main, asParameters(parameters), name);
-    case UIType::WaveshaperView:
-        if (parameters.empty())
-            return std::make_unique<WaveshaperViewContainer>(main, name);
-        return std::make_unique<WaveshaperViewContainer>(main, parameterAt(parameters, 0),
-                                                         parameterAt(parameters, 1), name);
-    case UIType::PhaserView:
-        return std::make_unique<PhaserViewContainer>(main, parameterAt(parameters, 0), name);
-    case UIType::Mutable:
-        return std::make_unique<MutableContainer>(withMain(main, parameters), name);
-    case UIType::ADSR:
-        return std::make_unique<ADSRContainer>(main, asParameters(parameters), name);
-    case UIType::FireflyView:
-        return std::make_unique<FireflyViewContainer>(display, name);
-    case UIType::WavetableView:
-        return std::make_unique<WavetableViewContainer>(main, parameterAt(parameters, 0), name);
-    case UIType::SimpleCurve:
-        // Optional: a published position, then a mode switch.
-        return std::make_unique<SimpleCurveContainer>(
-            main, name, parameters.empty() ? nullptr : dynamic_cast<ParameterUI*>(parameters.at(0)),
-            parameters.size() < 2 ? nullptr : parameterAt(parameters, 1));
-    case UIType::CompressorView:
-        return std::make_unique<CompressorViewContainer>(display, parameterAt(parameters, 0),
-                                                         parameterAt(parameters, 1), name);
-    case UIType::MultibandCompressor:
-        return std::make_unique<MultibandCompressorContainer>(display, asParameters(parameters), name);
-    case UIType::SampleView:
-        return std::make_unique<SampleViewContainer>(display, asParameters(parameters), name);
-    default:
+    const auto found = kinds.find(type);
+    if (found == kinds.end() || missingExtras(type, parameters.size()) > 0)
         return nullptr;
-    }
+    Placement placement;
+    placement.parameter = parameter;
+    placement.main = dynamic_cast<Parameter*>(parameter);
+    placement.display = dynamic_cast<ParameterUI*>(parameter);
+    placement.name = std::move(name);
+    placement.extras = std::move(parameters);
+    placement.names = std::move(names);
+    placement.colours = std::move(colours);
+    return found->second.make(placement);
 }

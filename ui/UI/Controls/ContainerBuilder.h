@@ -2,35 +2,73 @@
 
 #include "UI/Controls/UIContainer.h"
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class Parameter;
 class ParameterBase;
+class ParameterUI;
 
-// Maps a UI type code of a ParameterUISettings record to a new container (owned by the caller).
+// Maps a UI type code of a ParameterUISettings record to a new container (owned by the caller),
+// through the kinds registered with it: each kind is a type code and a factory. A new builder holds
+// the library's kinds (registerLibraryKinds, LibraryKinds.h, which lists their codes); a product adds
+// its own with one registerKind call before handing the builder to the editor.
 //
-// Built here (UIType, in UIDescription.h): Slider 0, DoubleSlider 1 (extra 0 = high split point,
-// colours = zones), Knob 2, WaveformKnob 3 (first name = pictogram), OnOff 4, OnOffGroup 5 (main +
-// extras as one list, names = switch texts), BitFlagsGroup 6 (names = bit texts), SimpleButton 7,
-// XYControl 8 (extra 0 = vertical axis), TimeStopXYControl 9 (extras 0 and 1), XYMidi 10 (extra 0),
-// Filter 11 (extra 0 = Q or gain), DoubleFilter 12 (three or five extras), Radio 13, PeakMeter 14
-// (main parameter as ParameterUI), DropdownList 15, MultiOscilloscope 16 and GranulizerView 17
-// (main as ParameterUI), StepSequencer 18 and CurveSequencer 19 (extra parameters = the other
-// steps), WaveshaperView 20 (no extra: drive only; else extras 0 and 1), PhaserView 21 (extra 0),
-// Mutable 22 (main + extras as one list), ADSR 23 (extras = the other envelope parameters),
-// FireflyView 24 (main as ParameterUI), WavetableView 25 (extra 0), SimpleCurve 26 (optional
-// extra 0 as ParameterUI, optional extra 1 = mode), CompressorView 27 (main as ParameterUI, extras
-// 0 and 1), MultibandCompressor 28 and SampleView 29 (main as ParameterUI, extras as one list).
-// Every other code, negative ones included, gives null. A main parameter of the wrong kind is
-// passed on as null; a required extra parameter that is missing throws std::out_of_range.
+// A code without a kind, negative ones included, gives null. A main parameter of the wrong kind is
+// passed on as null; a kind given too few extra parameters gives null (missingExtras says how many
+// it lacks). Nothing here throws.
 class ContainerBuilder
 {
 public:
+    // One placement of a kind, as its factory receives it.
+    struct Placement
+    {
+        ParameterBase* parameter = nullptr;
+        // The main parameter as an engine parameter, and as a display-only entry (null when it is
+        // not one).
+        Parameter* main = nullptr;
+        ParameterUI* display = nullptr;
+        std::string name;
+        std::vector<ParameterBase*> extras;
+        std::vector<std::string> names;
+        std::vector<juce::Colour> colours;
+
+        // Extra i as an engine parameter (null when it is not one); the builder has checked that a
+        // kind's required extras are there.
+        Parameter* extra(size_t i) const;
+        // Every extra as an engine parameter, without and with the main one first.
+        std::vector<Parameter*> extraParameters() const;
+        std::vector<Parameter*> withMain() const;
+    };
+    using Factory = std::function<std::unique_ptr<UIContainer>(const Placement&)>;
+
+    ContainerBuilder();
     virtual ~ContainerBuilder() = default;
+
+    // Registers the kind of a type code, replacing any kind registered for it before. The kind
+    // cannot be built with fewer than `requiredExtras` extra parameters, unless `extrasOptional`,
+    // in which case it can also be built with none.
+    void registerKind(int type, Factory factory, size_t requiredExtras = 0, bool extrasOptional = false);
+
+    // How many extra parameters the kind of a type code needs beyond the `given` ones; 0 when it can
+    // be built (or no kind has the code).
+    size_t missingExtras(int type, size_t given) const;
 
     virtual std::unique_ptr<UIContainer> build(ParameterBase* parameter, std::string name, int type,
                                                std::vector<ParameterBase*> parameters,
                                                std::vector<std::string> names,
                                                std::vector<juce::Colour> colours);
+
+private:
+    struct Kind
+    {
+        Factory make;
+        size_t requiredExtras = 0;
+        bool extrasOptional = false;
+    };
+    std::map<int, Kind> kinds;
 };

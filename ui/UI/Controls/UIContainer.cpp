@@ -1,6 +1,7 @@
 #include "UIContainer.h"
 
 #include "Common/Parameters/Parameter.h"
+#include "Common/Parameters/ParameterBase.h"
 
 #include <cctype>
 
@@ -178,4 +179,12 @@ void UIContainer::resized()
     labelHeight = getLabelHeight();
     titleLabel.setBounds(0, 0, getWidth(), static_cast<int>(labelHeight));
     titleLabel.setFont(Korven::getFontLight().withHeight(labelHeight * 0.8f));
+}
+
+const EngineValues* UIContainer::publishedValues(const ParameterBase* published, unsigned long floats) const
+{
+    if (engineValues == nullptr || published == nullptr ||
+        engineValues->getValueSlotSize(static_cast<unsigned long>(published->index)) < floats)
+        return nullptr;
+    return engineValues;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel/CommonLookAndFeel.h"
+#include "UI/Controls/EngineValues.h"
 #include "UI/Controls/Icons/IconPath.h"
 #include "UI/UIDescription.h"
 
@@ -25,8 +26,9 @@ public:
 // The base of every control: a component that shows one parameter (or a few) under a title strip,
 // keeps itself in step with the parameter tree and reports right-clicks to its delegate.
 //
-// Life: made detached by the ContainerBuilder; the editor then sets `delegate`, calls attach()
-// once, copies the design's sideLines and adds it to a section. While needsUpdate is true the
+// Life: made detached by the ContainerBuilder; the editor then sets `delegate` and `engineValues`
+// (what the control reads from the engine), calls attach() once, copies the design's sideLines and
+// adds it to a section. While needsUpdate is true the
 // editor calls update() on every refresh tick (message thread).
 //
 // Subclasses call this constructor, implement attach, lay their children out below labelHeight
@@ -73,10 +75,16 @@ public:
     static std::string convertStringForDisplay(std::string text);
 
     UIContainerDelegate* delegate = nullptr;
+    // What the engine publishes, handed over before attach(); null: nothing published shows.
+    const EngineValues* engineValues = nullptr;
     std::vector<bool> sideLines{false, false};
     bool needsUpdate = false;
 
 protected:
+    // engineValues when they hold at least `floats` values for `published`; null otherwise (none
+    // handed over, no parameter, or too small a slot). Controls take it in attach().
+    const EngineValues* publishedValues(const ParameterBase* published, unsigned long floats = 1) const;
+
     ParameterBase* parameter;
     bool isGrey = false;
     juce::Colour mainColor = Korven::blue;

@@ -16,7 +16,7 @@
 //
 // Threads: the step values and the settings (setters below) may be changed from any thread while the
 // audio thread processes; each is a single relaxed atomic. The step position is written by the audio
-// thread and may be polled from any thread with getStepPostion(). The public state fields belong to the
+// thread and may be polled from any thread with getStepPosition(). The public state fields belong to the
 // audio thread.
 class Sequencer : public ProcessBlock
 {
@@ -66,7 +66,7 @@ public:
 
     // The step of the latest tick, -1 before the first; negative for a negative host position (pre-roll).
     // The name's spelling is the one the editor code uses.
-    int getStepPostion() const { return stepPosition.load(std::memory_order_relaxed); }
+    int getStepPosition() const { return stepPosition.load(std::memory_order_relaxed); }
 
     // Restarts the sequencer's random generator, which draws the humanise deviation. Sequencers
     // seeded alike deviate alike. Call it while audio is stopped.

@@ -1,9 +1,7 @@
 #include "CompressorViewContainer.h"
 
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
-#include "UI/Controls/ValueSlotKernel.h"
 
 CompressorViewContainer::CompressorViewContainer(ParameterUI* level, Parameter* threshold, Parameter* ratio,
                                                  std::string name)
@@ -19,8 +17,8 @@ CompressorViewContainer::CompressorViewContainer(ParameterUI* level, Parameter* 
 void CompressorViewContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
     watch.watch(state, {thresholdParameter, ratioParameter});
-    if (auto* engine = findValueSlotKernel(state, parameter))
-        kernel = engine;
+    if (auto* engine = publishedValues(parameter))
+        slots = engine;
     needsUpdate = true;
     update();
 }
@@ -34,6 +32,6 @@ void CompressorViewContainer::update()
         if (ratioParameter != nullptr)
             window.setRatio(watch.value(1));
     }
-    if (kernel != nullptr)
-        window.setLevel(kernel->getValueSlot(static_cast<unsigned long>(parameter->index)) - 100.0f);
+    if (slots != nullptr)
+        window.setLevel(slots->getValueSlot(static_cast<unsigned long>(parameter->index)) - 100.0f);
 }

@@ -7,7 +7,6 @@
 
 #include <string>
 
-class DSPKernel;
 class Parameter;
 class ParameterUI;
 
@@ -19,7 +18,7 @@ class CompressorViewContainer : public SingleViewContainer
 public:
     CompressorViewContainer(ParameterUI* level, Parameter* threshold, Parameter* ratio, std::string name);
 
-    // Watches threshold and ratio; finds the published level in the attached processor's kernel.
+    // Watches threshold and ratio; finds the published level in the engine values handed to it.
     void attach(juce::AudioProcessorValueTreeState& state) override;
     // Takes parameter changes and the newest level.
     void update() override;
@@ -30,6 +29,6 @@ private:
     CompressorWindow window;
     Parameter* thresholdParameter;
     Parameter* ratioParameter;
-    const DSPKernel* kernel = nullptr;
+    const EngineValues* slots = nullptr;
     ParameterWatch watch;
 };

@@ -1,7 +1,5 @@
 #include "FireflyViewContainer.h"
 
-#include "Basics/PluginProcessor.h"
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/ParameterUI.h"
 #include "UI/Controls/NoteScale/NoteScale.h"
 
@@ -58,21 +56,20 @@ void FireflyViewContainer::showFrequency(int index, float frequency)
     noteLabels[i].setText(noteText(frequency), juce::dontSendNotification);
 }
 
-void FireflyViewContainer::attach(juce::AudioProcessorValueTreeState& state)
+void FireflyViewContainer::attach(juce::AudioProcessorValueTreeState&)
 {
     if (parameter == nullptr)
         return;
-    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-        kernel = processor->getKernel();
+    slots = engineValues;
 }
 
 void FireflyViewContainer::update()
 {
-    if (kernel == nullptr || parameter == nullptr)
+    if (slots == nullptr || parameter == nullptr)
         return;
     const auto index = static_cast<unsigned long>(parameter->index);
     for (int i = 0; i < 2; ++i)
-        showFrequency(i, kernel->getValueSlot(index, static_cast<unsigned long>(i)));
+        showFrequency(i, slots->getValueSlot(index, static_cast<unsigned long>(i)));
 }
 
 void FireflyViewContainer::setMainColor(juce::Colour colour)

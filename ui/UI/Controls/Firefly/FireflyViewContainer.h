@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-class DSPKernel;
 class ParameterUI;
 
 // Two frequencies the engine publishes (floats 0 and 1 of a display-only parameter's value slot),
@@ -18,7 +17,7 @@ class FireflyViewContainer : public UIContainer
 public:
     FireflyViewContainer(ParameterUI* parameter, std::string name);
 
-    // Reads the slot of this parameter in the attached processor's kernel.
+    // Reads the slot of this parameter in the engine values handed to it.
     void attach(juce::AudioProcessorValueTreeState& state) override;
     void update() override;
     void setMainColor(juce::Colour colour) override;
@@ -41,7 +40,7 @@ public:
     const juce::Label& getNoteLabel(int index) const { return noteLabels.at(static_cast<size_t>(index)); }
 
 private:
-    const DSPKernel* kernel = nullptr;
+    const EngineValues* slots = nullptr;
     std::array<FireflyWing, 2> wings{FireflyWing(true), FireflyWing(false)};
     std::array<juce::Label, 2> frequencyLabels;
     std::array<juce::Label, 2> noteLabels;

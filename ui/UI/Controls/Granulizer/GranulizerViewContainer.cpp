@@ -1,8 +1,6 @@
 #include "GranulizerViewContainer.h"
 
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/ParameterUI.h"
-#include "UI/Controls/ValueSlotKernel.h"
 
 #include <algorithm>
 
@@ -13,32 +11,32 @@ GranulizerViewContainer::GranulizerViewContainer(ParameterUI* granulizerParamete
     showView(grainsView);
 }
 
-void GranulizerViewContainer::attach(juce::AudioProcessorValueTreeState& state)
+void GranulizerViewContainer::attach(juce::AudioProcessorValueTreeState&)
 {
     if (parameter == nullptr)
         return;
     // A slot too small for one grain publishes none: the owner's grains stay.
-    if (auto* engine = findValueSlotKernel(state, parameter, 5))
+    if (auto* engine = publishedValues(parameter, 5))
     {
-        kernel = engine;
+        slots = engine;
         needsUpdate = true;
     }
 }
 
 void GranulizerViewContainer::update()
 {
-    if (kernel == nullptr)
+    if (slots == nullptr)
         return;
     const auto index = static_cast<unsigned long>(parameter->index);
-    const unsigned long size = kernel->getValueSlotSize(index);
-    const unsigned long count = grainCount(kernel->getValueSlot(index, 0), (size - 1) / 4);
+    const unsigned long size = slots->getValueSlotSize(index);
+    const unsigned long count = grainCount(slots->getValueSlot(index, 0), (size - 1) / 4);
     std::vector<GrainsComponent::Grain> grains;
     grains.reserve(count);
     for (unsigned long i = 0; i < count; ++i)
     {
         const unsigned long k = 1 + 4 * i;
-        grains.push_back({kernel->getValueSlot(index, k), kernel->getValueSlot(index, k + 1),
-                          kernel->getValueSlot(index, k + 2), kernel->getValueSlot(index, k + 3)});
+        grains.push_back({slots->getValueSlot(index, k), slots->getValueSlot(index, k + 1),
+                          slots->getValueSlot(index, k + 2), slots->getValueSlot(index, k + 3)});
     }
     grainsView.setGrains(std::move(grains));
 }

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-class DSPKernel;
 class ParameterUI;
 
 // The grains of a granular engine (UI type 17). The owner may hand grains in (setGrains); when
-// the display-only entry has a value slot in the attached processor's kernel, the container also
+// the display-only entry has a value slot in the engine values handed to it, the container also
 // polls the grains the engine publishes there (a slot of at least five floats): float 0 is the number of
 // grains, then four floats per grain (position, length, gain, pan), as many as the slot holds.
 class GranulizerViewContainer : public SingleViewContainer
@@ -34,5 +33,5 @@ public:
 private:
     GranulizerViewBackground background;
     GrainsComponent grainsView;
-    const DSPKernel* kernel = nullptr;
+    const EngineValues* slots = nullptr;
 };

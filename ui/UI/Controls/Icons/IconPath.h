@@ -5,8 +5,6 @@
 // A small vector pictogram. path() builds it in a box of the given width and height with its
 // origin at (0, 0); x and y belong to the common signature and are not used. Callers stroke or
 // fill the result themselves (a container strokes its icon in white with the line width).
-//
-// The folder outline of preset packs (PresetPackPath) lives with the preset library.
 class IconPath
 {
 public:

@@ -1,22 +1,20 @@
 #include "PeakMeterContainer.h"
 
-#include "Basics/PluginProcessor.h"
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/ParameterUI.h"
 
 #include <algorithm>
 #include <cmath>
 
-void PeakMeterView::setSource(const DSPKernel* kernel, unsigned long index)
+void PeakMeterView::setSource(const EngineValues* values, unsigned long index)
 {
-    sourceKernel = kernel;
+    sourceValues = values;
     sourceIndex = index;
 }
 
 float PeakMeterView::getSourceValue(int channel) const
 {
-    return sourceKernel != nullptr
-               ? sourceKernel->getValueSlot(sourceIndex, static_cast<unsigned long>(channel))
+    return sourceValues != nullptr
+               ? sourceValues->getValueSlot(sourceIndex, static_cast<unsigned long>(channel))
                : 0.0f;
 }
 
@@ -31,7 +29,7 @@ void PeakMeterView::update()
     bool changed = isStereo != lastStereo;
     lastStereo = isStereo;
     const int channels = isStereo ? 2 : 1;
-    if (sourceKernel != nullptr)
+    if (sourceValues != nullptr)
     {
         for (int i = 0; i < channels; ++i)
         {
@@ -57,7 +55,7 @@ void PeakMeterView::update()
 
 void PeakMeterView::paint(juce::Graphics& g)
 {
-    if (sourceKernel == nullptr)
+    if (sourceValues == nullptr)
         return;
     const int n = isStereo ? 2 : 1;
     for (int i = 0; i < n; ++i)
@@ -128,12 +126,11 @@ PeakMeterContainer::PeakMeterContainer(ParameterUI* meterParameter, std::string 
     addAndMakeVisible(view);
 }
 
-void PeakMeterContainer::attach(juce::AudioProcessorValueTreeState& state)
+void PeakMeterContainer::attach(juce::AudioProcessorValueTreeState&)
 {
     if (parameter == nullptr)
         return;
-    if (auto* processor = dynamic_cast<PluginProcessor*>(&state.processor))
-        view.setSource(processor->getKernel(), static_cast<unsigned long>(parameter->index));
+    view.setSource(engineValues, static_cast<unsigned long>(parameter->index));
 }
 
 void PeakMeterContainer::update()

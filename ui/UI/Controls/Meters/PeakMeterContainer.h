@@ -4,10 +4,9 @@
 
 #include <string>
 
-class DSPKernel;
 class ParameterUI;
 
-// Draws one or two level bars from values the engine publishes in the kernel's value slot of a
+// Draws one or two level bars from values the engine publishes in the value slot of a
 // display-only parameter. It has no ballistics of its own: every refresh shows the value last
 // written. Modes: decibels offset by +100 (default; 0 dB = 100) or linear 0..1, optionally
 // symmetric -1..1; hanging from the top (default), anchored at the bottom showing the complement
@@ -22,9 +21,9 @@ public:
     // Repaints when a value or the stereo flag changed, or while waiting.
     void update();
     void setIsWaiting(bool waiting);
-    // The kernel and the parameter index whose slot holds one float per channel (null: none).
-    void setSource(const DSPKernel* kernel, unsigned long index);
-    bool hasSource() const { return sourceKernel != nullptr; }
+    // The engine values and the parameter index whose slot holds one float per channel (null: none).
+    void setSource(const EngineValues* values, unsigned long index);
+    bool hasSource() const { return sourceValues != nullptr; }
     float getSourceValue(int channel) const;
 
     // The bar's fill level (0..1, or -1..1 symmetric) for a published value.
@@ -46,7 +45,7 @@ public:
     bool isWaiting = false;
 
 private:
-    const DSPKernel* sourceKernel = nullptr;
+    const EngineValues* sourceValues = nullptr;
     unsigned long sourceIndex = 0;
     float lastValues[2] = {-1.0f, -1.0f};
     bool lastStereo = false;
@@ -59,7 +58,7 @@ public:
     PeakMeterContainer(ParameterUI* parameter, std::string name);
 
     // No framework attachment (meters are not host parameters): the view reads the value slot of
-    // this parameter in the attached processor's kernel.
+    // this parameter in the engine values handed to it.
     void attach(juce::AudioProcessorValueTreeState& state) override;
     void update() override;
     void setMainColor(juce::Colour colour) override;

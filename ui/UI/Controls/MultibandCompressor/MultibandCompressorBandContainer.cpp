@@ -1,9 +1,7 @@
 #include "MultibandCompressorBandContainer.h"
 
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
-#include "UI/Controls/ValueSlotKernel.h"
 
 MultibandCompressorBandContainer::MultibandCompressorBandContainer(std::vector<Parameter*> parameters,
                                                                    ParameterUI* levels, unsigned long band,
@@ -21,8 +19,8 @@ void MultibandCompressorBandContainer::attach(juce::AudioProcessorValueTreeState
         watched.push_back(i < bandParameters.size() ? bandParameters[i] : nullptr);
     watch.watch(state, watched);
     view.thresholdBinding = watch.binding(0);
-    if (auto* engine = findValueSlotKernel(state, levelParameter, bandIndex + 1))
-        kernel = engine;
+    if (auto* engine = publishedValues(levelParameter, bandIndex + 1))
+        slots = engine;
     needsUpdate = true;
     update();
 }
@@ -36,7 +34,7 @@ void MultibandCompressorBandContainer::update()
         if (auto* b = watch.binding(1); b != nullptr && b->isBound())
             view.setRatio(watch.value(1));
     }
-    if (kernel != nullptr)
-        view.setLevel(kernel->getValueSlot(static_cast<unsigned long>(levelParameter->index), bandIndex) -
+    if (slots != nullptr)
+        view.setLevel(slots->getValueSlot(static_cast<unsigned long>(levelParameter->index), bandIndex) -
                       100.0f);
 }

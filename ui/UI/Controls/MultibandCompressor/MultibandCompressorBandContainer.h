@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class DSPKernel;
 class Parameter;
 class ParameterUI;
 
@@ -30,6 +29,6 @@ private:
     std::vector<Parameter*> bandParameters;
     ParameterUI* levelParameter;
     unsigned long bandIndex;
-    const DSPKernel* kernel = nullptr;
+    const EngineValues* slots = nullptr;
     ParameterWatch watch;
 };

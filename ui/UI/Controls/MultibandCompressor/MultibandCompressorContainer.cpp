@@ -25,7 +25,10 @@ MultibandCompressorContainer::MultibandCompressorContainer(ParameterUI* levels,
 void MultibandCompressorContainer::attach(juce::AudioProcessorValueTreeState& state)
 {
     for (auto& band : bands)
+    {
+        band->engineValues = engineValues;
         band->attach(state);
+    }
     needsUpdate = true;
 }
 

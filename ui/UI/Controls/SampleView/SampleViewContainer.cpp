@@ -1,10 +1,8 @@
 #include "SampleViewContainer.h"
 
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
 #include "UI/Controls/ContentArea.h"
-#include "UI/Controls/ValueSlotKernel.h"
 
 #include <cmath>
 
@@ -56,8 +54,8 @@ void SampleViewContainer::attach(juce::AudioProcessorValueTreeState& state)
     for (size_t i = 0; i < 4; ++i)
         watched.push_back(i < sampleParameters.size() ? sampleParameters[i] : nullptr);
     watch.watch(state, watched);
-    if (auto* engine = findValueSlotKernel(state, parameter))
-        kernel = engine;
+    if (auto* engine = publishedValues(parameter))
+        slots = engine;
     needsUpdate = true;
     update();
 }
@@ -76,12 +74,12 @@ void SampleViewContainer::update()
         if (bound(3))
             updateCrossfade(watch.normalised(3));
     }
-    if (kernel != nullptr)
+    if (slots != nullptr)
     {
         const auto index = static_cast<unsigned long>(parameter->index);
         std::vector<float> heads;
-        for (unsigned long k = 0; k < kernel->getValueSlotSize(index); ++k)
-            heads.push_back(kernel->getValueSlot(index, k));
+        for (unsigned long k = 0; k < slots->getValueSlotSize(index); ++k)
+            heads.push_back(slots->getValueSlot(index, k));
         view.getReadHeadsView().setReadHeads(std::move(heads));
     }
 }

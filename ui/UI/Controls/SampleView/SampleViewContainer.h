@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class DSPKernel;
 class Parameter;
 class ParameterUI;
 
@@ -22,7 +21,7 @@ class ParameterUI;
 // Parameters, in order (as many as given): start, end, loop start (each 0..1 of its range is
 // that share of the sample) and crossfade (0..1 of its range is that share of the loop). Dragging
 // a marker writes its parameter: one undo step and one host gesture per drag. The display-only
-// entry's value slot, when the attached processor's kernel has one, publishes the read heads'
+// entry's value slot, when the engine values handed to it have one, publishes the read heads'
 // positions (one float each, negative = idle).
 //
 // The button opens JUCE's asynchronous file chooser, so the message thread never waits for the
@@ -86,6 +85,6 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     juce::File loadedFile;
     juce::String loadError;
-    const DSPKernel* kernel = nullptr;
+    const EngineValues* slots = nullptr;
     ParameterWatch watch;
 };

@@ -1,9 +1,7 @@
 #include "SimpleCurveContainer.h"
 
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
 #include "Common/Parameters/ParameterUI.h"
-#include "UI/Controls/ValueSlotKernel.h"
 
 #include <cmath>
 
@@ -42,9 +40,9 @@ void SimpleCurveContainer::attach(juce::AudioProcessorValueTreeState& state)
     view.bind(state, *this);
     if (modeParameter != nullptr)
         modeBinding.bind(state, modeParameter->name, *this, true);
-    // Only a kernel that publishes the position moves the marker; without that slot it reads 0
+    // Only an engine that publishes the position moves the marker; without that slot it reads 0
     // for ever, so the marker stays off.
-    kernel = findValueSlotKernel(state, publishedParameter);
+    slots = publishedValues(publishedParameter);
 }
 
 void SimpleCurveContainer::parameterChanged(const juce::String& parameterID, float newValue)
@@ -66,8 +64,8 @@ void SimpleCurveContainer::update()
         relativeButton.setToggleState(!absolute.load(), juce::dontSendNotification);
         absoluteButton.setToggleState(absolute.load(), juce::dontSendNotification);
     }
-    if (kernel != nullptr)
-        view.setMarker(kernel->getValueSlot(static_cast<unsigned long>(publishedParameter->index)));
+    if (slots != nullptr)
+        view.setMarker(slots->getValueSlot(static_cast<unsigned long>(publishedParameter->index)));
 }
 
 void SimpleCurveContainer::setMode(bool toAbsolute)

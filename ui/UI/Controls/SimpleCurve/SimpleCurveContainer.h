@@ -8,12 +8,11 @@
 
 #include <string>
 
-class DSPKernel;
 class ParameterUI;
 
 // A sigmoid curve control (UI type 26): the main parameter sets the curve; an optional
 // display-only parameter publishes a position (0..1) that is marked on the curve when the attached
-// processor's kernel has a value slot for it; an optional
+// engine values have a value slot for it; an optional
 // mode parameter switches between relative ("Rel.", 0) and absolute ("Abs.", 1) with two buttons
 // under the curve.
 class SimpleCurveContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
@@ -41,7 +40,7 @@ public:
 private:
     ParameterUI* publishedParameter;
     Parameter* modeParameter;
-    const DSPKernel* kernel = nullptr;
+    const EngineValues* slots = nullptr;
     SimpleCurveView view;
     ButtonLookAndFeel look;
     LeftClickButton<juce::ToggleButton> relativeButton{"Rel."};

@@ -1,8 +1,6 @@
 #include "SliderContainer.h"
 
-#include "Common/DSPKernel.h"
 #include "Common/Parameters/Parameter.h"
-#include "UI/Controls/ValueSlotKernel.h"
 
 SliderContainer::SliderContainer(Parameter* sliderParameter, std::string name, bool reversed,
                                  std::vector<std::string> labels)
@@ -36,25 +34,25 @@ void SliderContainer::attach(juce::AudioProcessorValueTreeState& state)
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
         state, parameter->name, *slider);
 
-    kernel = findValueSlotKernel(state, parameter);
-    if (kernel != nullptr)
+    slots = publishedValues(parameter);
+    if (slots != nullptr)
         needsUpdate = true;
 }
 
 void SliderContainer::update()
 {
-    if (kernel == nullptr || parameter == nullptr)
+    if (slots == nullptr || parameter == nullptr)
         return;
     const auto index = static_cast<unsigned long>(parameter->index);
-    if (!kernel->hasValueSlot(index))
+    if (!slots->hasValueSlot(index))
         return;
-    const float value = kernel->getValueSlot(index);
+    const float value = slots->getValueSlot(index);
     // Any difference counts, NaN included (NaN never compares equal).
     if (hasShownModulation && value == lastModulationValue)
         return;
     hasShownModulation = true;
     lastModulationValue = value;
-    look.setModulatedValue(value, kernel->getChangeFlag(index));
+    look.setModulatedValue(value, slots->getChangeFlag(index));
     repaint();
 }
 

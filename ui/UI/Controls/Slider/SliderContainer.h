@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-class DSPKernel;
 class Parameter;
 
 // A vertical bar slider under a title (UI type 0), and the base of the knobs.
 //
 // The juce::Slider does the editing (press, drag, wheel, double-click to the parameter's default
 // through the slider attachment); this container adds layout, drawing through SliderLookAndFeel,
-// value text, and the engine's modulation feedback read from the kernel's value slot of the
+// value text, and the engine's modulation feedback read from the engine's value slot of the
 // parameter on every editor refresh.
 class SliderContainer : public UIContainer
 {
@@ -24,7 +23,7 @@ public:
     SliderContainer(Parameter* parameter, std::string name, bool reversed, std::vector<std::string> labels);
     ~SliderContainer() override;
 
-    // A SliderAttachment by the parameter's identifier; then the kernel's value slot of this
+    // A SliderAttachment by the parameter's identifier; then the engine's value slot of this
     // parameter, if it has one, for modulation feedback (sets needsUpdate).
     void attach(juce::AudioProcessorValueTreeState& state) override;
     void setMainColor(juce::Colour colour) override;
@@ -47,8 +46,8 @@ protected:
     // Declared after the slider: it is destroyed first, while the slider it listens to exists.
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     bool forceAdapt = false;
-    // Modulation source: the kernel of the attached processor (null: no feedback).
-    DSPKernel* kernel = nullptr;
+    // Modulation source: the engine values handed over (null: no feedback).
+    const EngineValues* slots = nullptr;
     float lastModulationValue = 0.0f;
     bool hasShownModulation = false;
 };

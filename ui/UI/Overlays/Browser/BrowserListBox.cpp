@@ -5,8 +5,8 @@
 #include "LookAndFeel/UIMetrics.h"
 #include "Preset/Preset.h"
 #include "Preset/PresetDirectory.h"
-#include "Preset/PresetPackPath.h"
 #include "UI/Controls/Icons/IconPath.h"
+#include "UI/Controls/Icons/PresetPackPath.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 
 #include "LookAndFeel/Korven.h"
 #include "Preset/Preset.h"
+#include "UI/Overlays/Browser/Truncated.h"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ void styleButton(juce::TextButton& button, juce::LookAndFeel& look, juce::Colour
     button.setColour(juce::TextButton::buttonColourId, Korven::background.brighter(0.04f));
     button.setColour(juce::TextButton::buttonOnColourId, Korven::background);
     button.setColour(juce::TextButton::textColourOnId, textOn);
-}
-
-juce::Rectangle<int> truncated(float x, float y, float w, float h)
-{
-    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 } // namespace
 

@@ -4,14 +4,7 @@
 #include "LookAndFeel/UIMetrics.h"
 #include "Preset/Preset.h"
 #include "Preset/PresetDirectory.h"
-
-namespace
-{
-juce::Rectangle<int> truncated(float x, float y, float w, float h)
-{
-    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-}
-} // namespace
+#include "UI/Overlays/Browser/Truncated.h"
 
 PresetBrowser::PresetBrowser(std::vector<juce::String> categoryList, bool showPackInformation)
     : showPackInfo(showPackInformation), categories(std::move(categoryList))

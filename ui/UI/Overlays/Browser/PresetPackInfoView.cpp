@@ -3,6 +3,7 @@
 #include "LookAndFeel/CommonLookAndFeel.h"
 #include "LookAndFeel/Korven.h"
 #include "UI/Controls/Icons/IconPath.h"
+#include "UI/Overlays/Browser/Truncated.h"
 
 namespace
 {
@@ -18,11 +19,6 @@ juce::Image drawLinkPicture()
         icon.path(0.0f, 0.0f, 40.0f, 40.0f),
         juce::PathStrokeType(40.0f / 14.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     return image;
-}
-
-juce::Rectangle<int> truncated(float x, float y, float w, float h)
-{
-    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controls/Icons/IconPath.h"
+#include "IconPath.h"
 
 #include <juce_graphics/juce_graphics.h>
 
