@@ -86,6 +86,7 @@ AnalogKick::AnalogKick()
 }
 
 std::atomic<AnalogKick::Arithmetic> AnalogKick::arithmetic{AnalogKick::Arithmetic::Fast};
+std::atomic<bool> AnalogKick::restSkip{true};
 
 void AnalogKick::init(int channelCount, double rate)
 {
@@ -222,7 +223,7 @@ float AnalogKick::impactBaseNote(float impactTune)
     return lastImpactBaseNote;
 }
 
-void AnalogKick::render(float* out, const Inputs& in, unsigned long n)
+bool AnalogKick::render(float* out, const Inputs& in, unsigned long n)
 {
     const float* triggers = in.triggers;
     const float* velocities = in.velocities;
@@ -238,12 +239,26 @@ void AnalogKick::render(float* out, const Inputs& in, unsigned long n)
     const float impactTune = in.impactTune;
     if (n == 0)
     {
-        return;
+        return false;
     }
 
     float strongestTrigger = 0.0f;
     SignalProcessing::max(triggers, strongestTrigger, n);
     const bool anyTrigger = strongestTrigger > 0.0f;
+
+    // Most of the time between kicks: all four envelopes at rest and no trigger. The full render
+    // would multiply both layers by 0 and leave nothing behind but released gates, the voice's
+    // and each envelope's, so that the next trigger is a rising edge and restarts the phases.
+    const bool atRest = amplitudeEnvelope.isIdle() && impactEnvelope.isIdle() && pitchEnvelope.isIdle() &&
+                        clickEnvelope.isIdle();
+    if (atRest && !anyTrigger && getRestSkip())
+    {
+        gate = false;
+        for (Envelope* envelope : {&amplitudeEnvelope, &impactEnvelope, &pitchEnvelope, &clickEnvelope})
+            envelope->releaseGate();
+        SignalProcessing::clear(out, n);
+        return false;
+    }
 
     // Restart the phases only when a note starts from silence, so that a
     // retrigger during the tail does not click. The phases restart from the
@@ -308,6 +323,7 @@ void AnalogKick::render(float* out, const Inputs& in, unsigned long n)
         applyGain(volumeGain, out, volume, n);
         SignalProcessing::mul_s(out, kOutputScale, out, n);
     }
+    return bodyAudible || impactAudible;
 }
 
 template <AnalogKick::Arithmetic kind>

@@ -32,6 +32,12 @@ public:
     static void setArithmetic(Arithmetic a) { arithmetic.store(a, std::memory_order_relaxed); }
     static Arithmetic getArithmetic() { return arithmetic.load(std::memory_order_relaxed); }
 
+    // Whether a slice that starts with every envelope at rest and gets no trigger is answered with
+    // silence at once, rather than by the full render, which would give the same zeros. Process-wide,
+    // on by default; tests turn it off to hold the two against each other.
+    static void setRestSkip(bool on) { restSkip.store(on, std::memory_order_relaxed); }
+    static bool getRestSkip() { return restSkip.load(std::memory_order_relaxed); }
+
     void init(int channelCount, double rate) override;
     // Zeroes the envelope curves; sounding envelopes and phases carry on.
     void clear() override;
@@ -64,8 +70,9 @@ public:
         float impactTune = 0.0f;
     };
 
-    // Renders one slice of n samples (n <= 4096) into out.
-    void render(float* out, const Inputs& in, unsigned long n);
+    // Renders one slice of n samples (n <= 4096) into out. Returns false when the slice is silence
+    // (every sample of out is +0), so that the caller may skip work on it.
+    bool render(float* out, const Inputs& in, unsigned long n);
 
     const Envelope& getAmplitudeEnvelope() const { return amplitudeEnvelope; }
     const Envelope& getImpactEnvelope() const { return impactEnvelope; }
@@ -138,4 +145,5 @@ private:
     float lastImpactBaseNote = 0.0f;
 
     static std::atomic<Arithmetic> arithmetic;
+    static std::atomic<bool> restSkip;
 };

@@ -93,8 +93,11 @@ void Ducker::duck(float level, const float* audio, float* out, unsigned long n, 
         state = std::clamp(settled + step, 0.0f, 1.0f);
         const float applied = settled * settled;
         SignalProcessing::mul_s(audio, applied, out, n);
-        SignalProcessing::fill(gain, applied, n);
-        meter.process(gain, n, channel, ProcessBlockParameters{});
+        if (metering)
+        {
+            SignalProcessing::fill(gain, applied, n);
+            meter.process(gain, n, channel, ProcessBlockParameters{});
+        }
         return;
     }
     SignalProcessing::ramp(state, step, gain, n);
@@ -105,5 +108,8 @@ void Ducker::duck(float level, const float* audio, float* out, unsigned long n, 
     SignalProcessing::mul(gain, gain, gain, n);
     SignalProcessing::mul(audio, gain, out, n);
 
-    meter.process(gain, n, channel, ProcessBlockParameters{});
+    if (metering)
+    {
+        meter.process(gain, n, channel, ProcessBlockParameters{});
+    }
 }

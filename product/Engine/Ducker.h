@@ -40,10 +40,14 @@ public:
     // Linear gain (before squaring) at the end of the channel's last chunk.
     float getGain(unsigned long channel) const { return gainState[channel]; }
 
+    // The meter of the applied gain, for inspection. An owner that never reads it turns it off,
+    // which spares a settled gain's per-sample work (the factor's buffer and the meter's pass).
     const PeakMeter& getMeter() const { return meter; }
+    void setMetering(bool on) { metering = on; }
 
 private:
     int detectorMode = kDetectorRms;
+    bool metering = true;
     // The threshold of the last call in decibels and as an amplitude: a held threshold is
     // converted once, not once per chunk and channel (NaN is converted every time).
     float lastThresholdDecibels = std::numeric_limits<float>::quiet_NaN();

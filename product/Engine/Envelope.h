@@ -50,6 +50,9 @@ public:
     bool isAttacking() const { return stage == kAttack; }
     // No sound now and none until the next rising edge.
     bool isIdle() const { return level == 0.0f && stage == kDecay; }
+    // What a call at rest without triggers leaves behind, for an owner that skips such a call: a
+    // trigger at the next sample is a rising edge.
+    void releaseGate() { gate = false; }
 
 private:
     // True when no sample of triggers[0 ... n) is above 0.

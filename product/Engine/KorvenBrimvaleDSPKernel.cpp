@@ -33,6 +33,8 @@ constexpr float kMaxVelocity = 127.0f;
 
 } // namespace
 
+std::atomic<bool> KorvenBrimvaleDSPKernel::silentKickSkip{true};
+
 KorvenBrimvaleDSPKernel::KorvenBrimvaleDSPKernel()
 {
     // The modules exist before the parameters: initParameters already delivers the defaults of
@@ -48,6 +50,8 @@ void KorvenBrimvaleDSPKernel::setup()
     kickMeter.init(1, sampleRate);
     sourceMeter.init(channels, sampleRate);
     ducker.setDetectorMode(Ducker::kDetectorPeak);
+    // Nothing reads the ducker's own meter.
+    ducker.setMetering(false);
     kick.init(1, sampleRate);
     clock.init(1, sampleRate);
     sequencer.init(1, sampleRate);
@@ -176,9 +180,21 @@ void KorvenBrimvaleDSPKernel::processMainBus(unsigned long n, unsigned long offs
     // This slice's ramped parameter values, each buffer filled from index 0.
     getParameters()->checkOutBuffers(n, &parameterBuffers);
     fireSteps(n, offset);
-    renderKick(n);
-    duckInput(n, offset);
-    mixKick(n, offset);
+    updateMetersShown();
+    const bool kickSounds = renderKick(n) || !getSilentKickSkip();
+    duckInput(n, offset, kickSounds);
+    mixKick(n, offset, kickSounds);
+}
+
+void KorvenBrimvaleDSPKernel::updateMetersShown()
+{
+    const bool shown = modulationFeedbackEnabled.load(std::memory_order_relaxed);
+    if (shown && !metersShown)
+    {
+        kickMeter.restart();
+        sourceMeter.restart();
+    }
+    metersShown = shown;
 }
 
 float* KorvenBrimvaleDSPKernel::param(unsigned long index)
@@ -232,7 +248,7 @@ void KorvenBrimvaleDSPKernel::fireSteps(unsigned long n, unsigned long offset)
     }
 }
 
-void KorvenBrimvaleDSPKernel::renderKick(unsigned long n)
+bool KorvenBrimvaleDSPKernel::renderKick(unsigned long n)
 {
     using SP = SignalProcessing;
     // Height of the pitch sweep.
@@ -253,14 +269,18 @@ void KorvenBrimvaleDSPKernel::renderKick(unsigned long n)
     voice.punchDecayMs = param(KickPunchDecay)[0];
     voice.decayMs = param(KickDecay)[0];
     voice.impactTune = tune[0];
-    kick.render(kickSignal.get(), voice, n);
+    const bool sounds = kick.render(kickSignal.get(), voice, n);
 
     // Kick meter: 1 at 0 dBFS, 0 at -40 dBFS.
-    kickMeter.process(kickSignal.get(), n, 0, ProcessBlockParameters{});
-    setValueSlot(KickPeak, (kickMeter.getReading(0) - 60.0f) / 40.0f);
+    if (metersShown)
+    {
+        kickMeter.process(kickSignal.get(), n, 0, ProcessBlockParameters{});
+        setValueSlot(KickPeak, (kickMeter.getReading(0) - 60.0f) / 40.0f);
+    }
+    return sounds;
 }
 
-void KorvenBrimvaleDSPKernel::duckInput(unsigned long n, unsigned long offset)
+void KorvenBrimvaleDSPKernel::duckInput(unsigned long n, unsigned long offset, bool kickSounds)
 {
     // Each channel in short chunks, metered, with the make-up gain.
     const int channelCount = mainChannelCount();
@@ -274,7 +294,8 @@ void KorvenBrimvaleDSPKernel::duckInput(unsigned long n, unsigned long offset)
     {
         const unsigned long length = std::min(kDuckingChunk, n - pos);
         const LegacyCompressorParameters chunk{attack + pos, release + pos, threshold + pos, ratio + pos};
-        const float kickLevel = ducker.detect(kickSignal.get() + pos, length);
+        // Silence has a level of 0 by either detector.
+        const float kickLevel = kickSounds ? ducker.detect(kickSignal.get() + pos, length) : 0.0f;
         for (int c = 0; c < channelCount; ++c)
         {
             float* out = outputChannel(0, c);
@@ -284,17 +305,37 @@ void KorvenBrimvaleDSPKernel::duckInput(unsigned long n, unsigned long offset)
             }
             out += offset + pos;
             ducker.duck(kickLevel, savedInput[c] + pos, out, length, static_cast<unsigned long>(c), chunk);
-            sourceMeter.process(out, length, static_cast<unsigned long>(c), ProcessBlockParameters{});
+            if (metersShown)
+            {
+                sourceMeter.process(out, length, static_cast<unsigned long>(c), ProcessBlockParameters{});
+            }
             makeUpGain.process(out, length, makeUp + pos);
         }
     }
     // Source meter, 0 ... 100.
-    setValueSlot(SourcePeak, sourceMeter.getReading(0));
+    if (metersShown)
+    {
+        setValueSlot(SourcePeak, sourceMeter.getReading(0));
+    }
 }
 
-void KorvenBrimvaleDSPKernel::mixKick(unsigned long n, unsigned long offset)
+void KorvenBrimvaleDSPKernel::mixKick(unsigned long n, unsigned long offset, bool kickSounds)
 {
     using SP = SignalProcessing;
+    if (!kickSounds)
+    {
+        // The mix of a silent kick is +0 at every sample (the ghost gain is finite), and adding it
+        // still turns a -0 of the output into +0.
+        for (int c = 0; c < mainChannelCount(); ++c)
+        {
+            float* out = outputChannel(0, c);
+            if (out != nullptr)
+            {
+                SP::add_s(out + offset, 0.0f, out + offset, n);
+            }
+        }
+        return;
+    }
     // Ghost mode keeps the kick out of the main output but not out of the detector. No constant
     // offset is added: silence in gives silence out.
     SP::mul_s_add_s(param(GhostMode), -1.0f, 1.0f, ghostGain.get(), n);

@@ -50,6 +50,12 @@ public:
     const AnalogKick& getKick() const { return kick; }
     const Ducker& getDucker() const { return ducker; }
 
+    // Whether a slice whose kick is silence skips the ducker's detection and the kick's mixing,
+    // which would add nothing. Process-wide, on by default; tests turn it off to hold the two
+    // against each other.
+    static void setSilentKickSkip(bool on) { silentKickSkip.store(on, std::memory_order_relaxed); }
+    static bool getSilentKickSkip() { return silentKickSkip.load(std::memory_order_relaxed); }
+
 private:
     // Bus 0's slice: the input saved, the steps fired, the kick rendered, the input ducked by it,
     // the kick mixed in.
@@ -58,9 +64,13 @@ private:
     // The clock's and the sequencer's steps, and a pending Trigger or MIDI note, as triggers and
     // velocities.
     void fireSteps(unsigned long n, unsigned long offset);
-    void renderKick(unsigned long n);
-    void duckInput(unsigned long n, unsigned long offset);
-    void mixKick(unsigned long n, unsigned long offset);
+    // Renders the kick into kickSignal; false when this slice of it is silence.
+    bool renderKick(unsigned long n);
+    void duckInput(unsigned long n, unsigned long offset, bool kickSounds);
+    void mixKick(unsigned long n, unsigned long offset, bool kickSounds);
+    // The meters run only while an editor shows them (modulationFeedbackEnabled). Once shown again
+    // they start from silence rather than from the audio of when they were last shown.
+    void updateMetersShown();
     // This slice's buffer of parameter `index`.
     float* param(unsigned long index);
     int mainChannelCount() const;
@@ -94,4 +104,6 @@ private:
     // Velocity (1 ... 127) of a trigger waiting for the next slice; 0 when none. The later of
     // several requests before one slice wins.
     std::atomic<float> pendingVelocity{0.0f};
+    bool metersShown = false;
+    static std::atomic<bool> silentKickSkip;
 };

@@ -27,7 +27,10 @@ struct WindowTest : ::testing::Test
 
 TEST_F(WindowTest, RegistersTheTwentyTwoDesignedControlsAndConfiguresStepsAndMeters)
 {
+    // Until a window opens the kernel runs no meters.
+    EXPECT_FALSE(processor->getKernel()->modulationFeedbackEnabled);
     std::unique_ptr<BrimvaleEditor> editor(openEditor(*processor));
+    EXPECT_TRUE(processor->getKernel()->modulationFeedbackEnabled);
     std::set<int> ids;
     for (const auto& entry : editor->getControls())
         ids.insert(entry.first);

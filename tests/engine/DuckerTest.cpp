@@ -206,3 +206,40 @@ TEST_F(DuckerTest, ScalesTheAudioAndKeepsChannelsApart)
     EXPECT_EQ(ducker.getGain(1), 0.0f);
 }
 } // namespace
+
+TEST(Ducker, MeteringOffLeavesTheDuckingAsItWas)
+{
+    // The owner that reads no meter turns it off; the ducked audio and the gain must not notice,
+    // whether the gain moves (a kick, the release) or rests (closed on a held kick, open at unity).
+    Ducker metered;
+    Ducker unmetered;
+    for (Ducker* d : {&metered, &unmetered})
+    {
+        d->init(1, kRate);
+        d->setDetectorMode(Ducker::kDetectorPeak);
+    }
+    unmetered.setMetering(false);
+    float attack = 0.0f;
+    float release = 1.0f; // opens within one chunk, ramping
+    float threshold = -10.0f;
+    float ratio = 30.0f;
+    const LegacyCompressorParameters p{&attack, &release, &threshold, &ratio};
+    std::vector<float> audio(kChunk);
+    for (unsigned long i = 0; i < kChunk; ++i)
+        audio[i] = std::sin(static_cast<float>(i)) * 0.7f;
+    const float levels[] = {0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.3f, 0.0f};
+    for (const float level : levels)
+    {
+        for (int repeat = 0; repeat < 10; ++repeat)
+        {
+            std::vector<float> expected(kChunk);
+            std::vector<float> actual(kChunk);
+            metered.duck(level, audio.data(), expected.data(), kChunk, 0, p);
+            unmetered.duck(level, audio.data(), actual.data(), kChunk, 0, p);
+            ASSERT_EQ(expected, actual) << "level " << level;
+            ASSERT_EQ(metered.getGain(0), unmetered.getGain(0));
+        }
+    }
+    // The release reached unity, where the settled shortcut runs.
+    EXPECT_EQ(metered.getGain(0), 1.0f);
+}

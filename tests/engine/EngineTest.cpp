@@ -379,6 +379,44 @@ TEST(Engine, MetersPublishKickAndSourcePeaks)
     }
 }
 
+TEST(Engine, HiddenMetersShowTheAudioSinceTheyWereShownAgain)
+{
+    // Two kernels play the same session; one keeps its meters shown, the other hides them while the
+    // transport stops after a loud kick, and shows them again a second later. Shown again, it must
+    // not show that kick: its first reading is of the audio since, and from a full window (1024
+    // samples) on both read the same.
+    KorvenBrimvaleDSPKernel shownKernel;
+    KorvenBrimvaleDSPKernel hiddenKernel;
+    Host shown(shownKernel);
+    Host hidden(hiddenKernel);
+    for (Host* host : {&shown, &hidden})
+    {
+        host->input = [](unsigned long i) { return (i / 7) % 2 == 0 ? 0.5f : -0.5f; };
+        host->render(kBeat + 1024, 64); // ends just after the second beat's kick
+        host->playing = false;
+    }
+    hiddenKernel.modulationFeedbackEnabled = false;
+    shown.render(48000, 64);
+    hidden.render(48000, 64);
+    ASSERT_GT(peakOf(shown.kickLog, kBeat, kBeat + 1024), 0.1f);
+    ASSERT_EQ(peakOf(shown.kickLog, shown.kickLog.size() - 1024, shown.kickLog.size()), 0.0f);
+
+    hiddenKernel.modulationFeedbackEnabled = true;
+    for (unsigned long done = 0; done < 2048; done += 64)
+    {
+        SCOPED_TRACE(::testing::Message() << done << " samples after showing");
+        shown.render(64, 64);
+        hidden.render(64, 64);
+        EXPECT_EQ(hiddenKernel.getValueSlot(KickPeak), shownKernel.getValueSlot(KickPeak));
+        if (done + 64 >= 1024)
+            EXPECT_EQ(hiddenKernel.getValueSlot(SourcePeak), shownKernel.getValueSlot(SourcePeak));
+        else
+            EXPECT_NEAR(hiddenKernel.getValueSlot(SourcePeak), 20.0f * std::log10(0.5f) + 100.0f, 1e-3f);
+    }
+    EXPECT_EQ(shown.mainLog, hidden.mainLog);
+    EXPECT_EQ(shown.kickLog, hidden.kickLog);
+}
+
 TEST(Engine, StepsPerBeatTableSetsTheStepLength)
 {
     // Only step 2 is on, so the one kick of the first beat starts one step into it: a beat divided

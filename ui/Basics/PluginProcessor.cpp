@@ -118,6 +118,8 @@ PluginProcessor::PluginProcessor(std::unique_ptr<DSPKernel> ownedKernel, Product
     // a busier slice grows it once and the capacity stays.
     slice.messages.clear();
     slice.messages.reserve(1024);
+    // No editor shows the meters yet: the kernel leaves them until one opens.
+    kernel->modulationFeedbackEnabled = false;
     // renderBlock swaps this buffer with the one it was handed, which in the Standalone is the
     // transport's own stretch buffer: the two trade their storage at every stretch, so each must
     // have the room the stretch buffer keeps, or a busy stretch would grow it on the audio thread.

@@ -31,6 +31,20 @@ void PeakMeter::process(float* in, unsigned long n, unsigned long channel, Proce
         stale[channel] = true;
 }
 
+void PeakMeter::restart()
+{
+    for (unsigned long c = 0; c < kChannels; ++c)
+    {
+        SignalProcessing::clear(windows[c].get() + windowStart[c], windowLength);
+        RunChain& chain = runs[c];
+        chain.lengths[0] = windowLength;
+        chain.peaks[0] = 0.0f;
+        chain.newest = 0;
+        chain.count = 1;
+        stale[c] = true;
+    }
+}
+
 float PeakMeter::getReading(unsigned long channel) const
 {
     if (channel >= kChannels)

@@ -35,6 +35,9 @@ public:
     unsigned long getWindowLength() const { return windowLength; }
 
     void clear() override {}
+    // Empties the windows, as a fresh meter's: for an owner that stopped metering for a while, so
+    // that the audio it left out does not show as the most recent.
+    void restart();
 
 private:
     // The window is a chain of runs, newest first: each run is the samples that entered in one piece,
