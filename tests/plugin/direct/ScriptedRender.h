@@ -72,6 +72,20 @@ inline float inputSample(uint32_t& state, int channel, int64_t i)
     return 0.3f * noise + 0.4f * tone;
 }
 
+// The notes of {sample, status, velocity} that fall in the block from `start`, at their offsets, as the
+// block's only MIDI.
+template <size_t N>
+void notesOfBlock(juce::MidiBuffer& midi, const int64_t (&notes)[N][3], int64_t start, int n)
+{
+    midi.clear();
+    for (const auto& note : notes)
+    {
+        if (note[0] >= start && note[0] < start + n)
+            midi.addEvent(juce::MidiMessage(static_cast<int>(note[1]), 36, static_cast<int>(note[2])),
+                          static_cast<int>(note[0] - start));
+    }
+}
+
 inline void setHostValue(PluginProcessor& processor, const juce::String& id, float normalised)
 {
     auto* parameter = processor.getValueTreeState().getParameter(id);
@@ -160,13 +174,7 @@ inline void render(const juce::String& presetName, int blockSize, const BlockSin
         }
         playHead.set(ppq, playing, start);
 
-        midi.clear();
-        for (const auto& note : notes)
-        {
-            if (note[0] >= start && note[0] < start + n)
-                midi.addEvent(juce::MidiMessage(static_cast<int>(note[1]), 36, static_cast<int>(note[2])),
-                              static_cast<int>(note[0] - start));
-        }
+        notesOfBlock(midi, notes, start, n);
 
         buffer.setSize(kChannels, n, false, false, true);
         buffer.clear();

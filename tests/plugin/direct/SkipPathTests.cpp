@@ -75,13 +75,7 @@ Session play(const juce::String& preset, int blockSize, bool metersAlwaysOn)
         playHead.set(ppq, playing, start);
         kernel->modulationFeedbackEnabled = metersAlwaysOn || (start >= second(0.3) && start < second(1.3));
 
-        midi.clear();
-        for (const auto& note : notes)
-        {
-            if (note[0] >= start && note[0] < start + n)
-                midi.addEvent(juce::MidiMessage(static_cast<int>(note[1]), 36, static_cast<int>(note[2])),
-                              static_cast<int>(note[0] - start));
-        }
+        scriptedrender::notesOfBlock(midi, notes, start, n);
         buffer.setSize(kChannels, n, false, false, true);
         buffer.clear();
         for (int c = 0; c < 2; ++c)
