@@ -24,10 +24,11 @@ TOOLCHAIN="$PWD/cmake/toolchains/windows-x64-mingw.cmake"
 start=$SECONDS
 # shellcheck source=scripts/install-packages.sh
 source scripts/install-packages.sh
-# (LV2's headers: the transport library reads LV2's atoms on every platform.)
+# (LV2's headers: the transport library reads LV2's atoms on every platform. Debian's `wine` holds
+# the `wine` command itself; wine64 alone installs only the loader under /usr/lib/wine.)
 PACKAGES=(cmake ninja-build pkg-config juce-modules-source lv2-dev dpkg-dev
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    wine64 nsis zip unzip)
+    wine wine64 nsis zip unzip)
 # The tests: GoogleTest's sources (cross-built for the CLAP host test), a display for the Standalone.
 [ "$TESTS" = ON ] && PACKAGES+=(libgtest-dev xvfb xauth imagemagick x11-utils)
 install_packages "${PACKAGES[@]}"
