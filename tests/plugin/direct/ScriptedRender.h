@@ -109,6 +109,19 @@ inline std::vector<juce::String> builtInPresets()
     return names;
 }
 
+// Readies a processor for a scripted render: the preset, MIDI notes heard, the script's play head
+// and the block size. Returns whether the preset loaded.
+inline bool prepareScripted(PluginProcessor& processor, const juce::String& presetName, int blockSize,
+                            ScriptedPlayHead& playHead)
+{
+    const bool loaded = processor.getPresetManager()->setPreset(presetName, true);
+    setHostValue(processor, "MidiNotes", 1.0f);
+    processor.setPlayHead(&playHead);
+    processor.setRateAndBufferSizeDetails(kSampleRate, blockSize);
+    processor.prepareToPlay(kSampleRate, blockSize);
+    return loaded;
+}
+
 // A block of the render: the four outputs (main L/R, Output 2 L/R) of n samples from `start`.
 using BlockSink = std::function<void(const juce::AudioBuffer<float>& outputs, int64_t start, int n)>;
 
@@ -118,13 +131,8 @@ inline void render(const juce::String& presetName, int blockSize, const BlockSin
 {
     auto processor = processortest::makeProcessor();
     ASSERT_NE(processor, nullptr);
-    EXPECT_TRUE(processor->getPresetManager()->setPreset(presetName, true)) << presetName.toStdString();
-    setHostValue(*processor, "MidiNotes", 1.0f);
-
     ScriptedPlayHead playHead;
-    processor->setPlayHead(&playHead);
-    processor->setRateAndBufferSizeDetails(kSampleRate, blockSize);
-    processor->prepareToPlay(kSampleRate, blockSize);
+    EXPECT_TRUE(prepareScripted(*processor, presetName, blockSize, playHead)) << presetName.toStdString();
 
     juce::AudioBuffer<float> buffer(kChannels, blockSize);
     juce::MidiBuffer midi;

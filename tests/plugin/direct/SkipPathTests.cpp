@@ -46,13 +46,9 @@ Session play(const juce::String& preset, int blockSize, bool metersAlwaysOn)
     EXPECT_NE(kernel, nullptr);
     if (kernel == nullptr)
         return session;
-    EXPECT_TRUE(processor->getPresetManager()->setPreset(preset, true)) << preset.toStdString();
-    scriptedrender::setHostValue(*processor, "MidiNotes", 1.0f);
-
     scriptedrender::ScriptedPlayHead playHead;
-    processor->setPlayHead(&playHead);
-    processor->setRateAndBufferSizeDetails(kSampleRate, blockSize);
-    processor->prepareToPlay(kSampleRate, blockSize);
+    EXPECT_TRUE(scriptedrender::prepareScripted(*processor, preset, blockSize, playHead))
+        << preset.toStdString();
 
     juce::AudioBuffer<float> buffer(kChannels, blockSize);
     juce::MidiBuffer midi;
